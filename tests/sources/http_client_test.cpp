@@ -7,8 +7,8 @@
 
 #include "http_test_server.h"
 
-using platform::net::HttpSession;
-using platform::net::HttpSessionOptions;
+using zplat::HttpSession;
+using zplat::HttpSessionOptions;
 
 namespace {
 
@@ -169,9 +169,9 @@ TEST(HttpClient, RefusesOtherSchemesAndDeadServers)
     for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "", "127.0.0.1/x",
                             "javascript:alert(1)"})
         EXPECT_FALSE(session->OpenUrl(url)) << url;
-    EXPECT_TRUE(platform::net::IsSupportedUrl("HTTP://x/"));
-    EXPECT_TRUE(platform::net::IsSupportedUrl("https://x/"));
-    EXPECT_FALSE(platform::net::IsSupportedUrl("httpx://x/"));
+    EXPECT_TRUE(zplat::IsSupportedUrl("HTTP://x/"));
+    EXPECT_TRUE(zplat::IsSupportedUrl("https://x/"));
+    EXPECT_FALSE(zplat::IsSupportedUrl("httpx://x/"));
 
     // A port nobody listens on: take one from a server that has gone.
     int port;

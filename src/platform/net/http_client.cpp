@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace platform::net {
+namespace zplat {
 
 namespace {
 
@@ -236,4 +236,4 @@ long HttpRequest::Read(void* buffer, std::size_t n)
     }
 }
 
-}  // namespace platform::net
+}  // namespace zplat

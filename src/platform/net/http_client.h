@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace platform::net {
+namespace zplat {
 
 struct HttpSessionOptions {
     std::string userAgent;
@@ -64,4 +64,4 @@ private:
 // True when the URL's scheme is http or https (case-insensitive).
 bool IsSupportedUrl(const std::string& url);
 
-}  // namespace platform::net
+}  // namespace zplat
