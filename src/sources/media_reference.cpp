@@ -4,7 +4,7 @@
 
 bool HasDriveLetter(const ZString& reference)
 {
-    return reference.GetLength() >= 2 && reference.GetAt(1) == u':' ||
+    return (reference.GetLength() >= 2 && reference.GetAt(1) == u':') ||
            (!reference.isEmpty() && reference.GetAt(0) == u'/');
 }
 
