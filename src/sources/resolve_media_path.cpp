@@ -99,7 +99,7 @@ ZString ResolveMediaPath(const ZString& reference, const ZString& showPath, bool
     const ZString roots[] = {program, folder, showBase};
     for (const ZString& root : roots) {
         for (const char16_t* sub : subfolders) {
-            for (const ZString* name : {&fileName, &tail}) {
+            for (const ZString* name : {&fileName, static_cast<const ZString*>(&tail)}) {
                 const ZString candidate = root + sub + *name;
                 if (SourceFileExists(candidate))
                     return candidate;
