@@ -99,12 +99,12 @@ bool ZLocale::ReadFile(const ZString& path)
     if (!file->GetString(0, false).isEqual(ZString(u"ZanthMirova")) ||
         !file->GetString(1, false).isEqual(ZString(u"Locale")))
     {
-        ShowMessage(ZString(u"This is not a valid ZanthMirova Locale File"), MessageKind::Error);
+        ShowMessage(ZString(u"This is not a valid ZanthMirova Locale File"), MESSAGE_ERROR);
         return false;
     }
     if (file->GetFloat(2) != 1.0f)
     {
-        ShowMessage(ZString(u"The Version of this Locale File has to be 1"), MessageKind::Error);
+        ShowMessage(ZString(u"The Version of this Locale File has to be 1"), MESSAGE_ERROR);
         return false;
     }
 

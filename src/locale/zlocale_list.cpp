@@ -13,7 +13,7 @@ bool ValidIndex(int index)
 
 void ShowListError(const ZString& text)
 {
-    ShowMessage(text, MessageKind::Error);
+    ShowMessage(text, MESSAGE_ERROR);
 }
 
 } // namespace
