@@ -126,12 +126,7 @@ void ZLocale::ReadSection(ZTextTableFile& file, ZLocaleList& list)
         // A complete section swallows the line after its last text.
         if (i >= count)
             break;
-        const ZString text = file.GetLine(true);
-        // A line that is no text (NUL bytes only) ends the section like an
-        // empty one, so the list keeps its English and no hole opens.
-        if (text.isEmpty())
-            break;
-        list.SetText(i, text);
+        list.SetText(i, file.GetLine(true));
         ++i;
         if (i >= ZLocaleList::dMaxTexts)
             break;
