@@ -148,7 +148,9 @@ public:
     void SortKeys();
 
     // Layer blocks and presets.
-    bool WriteLayer(ZTextTableFile& file, bool currentValuesOnly, bool withMedia) const;
+    // `filePath` is the file being written (stored paths are made relative to it).
+    void WriteLayer(ZTextTableFile& file, const ZString& filePath, bool currentValuesOnly,
+                    bool withMedia) const;
     bool ReadLayerRecord(ZTextTableFile& file, int version);
     bool SavePreset(const ZString& path) const;
     void ApplyPreset(const ZPresetRecord& record);
@@ -156,6 +158,8 @@ public:
                          const ZString& oldType3);
 
 protected:
+    // The material texture names of the loaded model ("Save Show + Media" copies them).
+    virtual std::vector<ZString> GetModelMaterialTextures() const { return {}; }
     // Propagation helpers: run `op` on the other layers of the show in list order.
     template <typename Op> void PropagateSameKind(Op op);
     template <typename Op> void PropagateEveryKind(Op op);
