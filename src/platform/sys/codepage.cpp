@@ -9,6 +9,7 @@ namespace {
 const char* IconvName(int codePage)
 {
     switch (codePage) {
+    case 1: return "CP437";  // the OEM code page
     case 874: return "CP874";
     case 932: return "CP932";
     case 936: return "CP936";
@@ -73,6 +74,18 @@ std::u16string DecodeCodePage(const char* bytes, std::size_t length, int codePag
     }
     iconv_close(cd);
     return out;
+}
+
+bool IsLeadByte(int codePage, unsigned char b)
+{
+    switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    case 1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default: return false;
+    }
 }
 
 std::string EncodeCodePage(const std::u16string& text, int codePage)

@@ -11,4 +11,8 @@ std::u16string DecodeCodePage(const char* bytes, std::size_t length, int codePag
 // Encodes UTF-16 into the code page; characters that do not convert become '?'.
 std::string EncodeCodePage(const std::u16string& text, int codePage);
 
+// True when the byte starts a two-byte character in a double-byte code page
+// (932, 936, 949, 950, 1361); false for every other code page.
+bool IsLeadByte(int codePage, unsigned char byte);
+
 }  // namespace zplat
