@@ -11,14 +11,7 @@
 namespace {
 bool IsBlankLine(ZTextTableFile& file)
 {
-    const ZString line = file.GetLine(false);
-    for (int i = 0; i < line.GetLength(); ++i)
-    {
-        const char16_t c = line.GetAt(i);
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
+    return file.GetTokenCount() == 0;
 }
 }
 

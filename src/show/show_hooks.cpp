@@ -3,28 +3,24 @@
 #include "show/layer_factory.h"
 #include "show/show_device.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "foundation/message_box.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/path.h"
+
 
 int ZShowAppHooks::ShowMessage(const ZString& text, int kind)
 {
-    // Without an application the message goes to the error stream.
-    std::fprintf(stderr, "[%d] %s\n", kind, text.ToUtf8().c_str());
-    return 0;
+    return ::ShowMessage(text, kind);
 }
 
 uint32_t ZShowAppHooks::GetMillisecondClock()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return zplat::MillisecondClock();
 }
 
 ZString ZMediaPathHooks::GetProgramFolder()
 {
-    const char* home = std::getenv("ZANTHMIROVA_HOME");
-    return ZString::FromUtf8(home != nullptr && *home != '\0' ? home : ".");
+    return ZString::FromUtf8(zplat::ProgramFolder());
 }
 
 ZString ZMediaPathHooks::GetUndoFolder()
