@@ -1,6 +1,7 @@
 #include "geometry/mesh_creator.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "geometry/geometry_maths.h"
@@ -415,4 +416,37 @@ void ZMeshCreator::AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatr
     for (int k = 2; k < polygon.count; ++k)
         if (m_triangleCount < kMaxTriangles)
             AppendTriangleUnchecked(indices[0], indices[k - 1], indices[k]);
+}
+
+namespace
+{
+int s_lastVertexCount = 0;
+int s_lastTriangleCount = 0;
+}  // namespace
+
+int ZMeshCreator::GetLastMeshVertexCount() { return s_lastVertexCount; }
+int ZMeshCreator::GetLastMeshTriangleCount() { return s_lastTriangleCount; }
+
+ID3DXMesh* ZMeshCreator::CreateMesh(IDirect3DDevice9* device, uint32_t colour)
+{
+    if (!IsUsable())
+        return nullptr;
+    if (m_triangleCount == 0 || m_vertexCount == 0)
+    {
+        // No mesh is ever empty: a placeholder triangle at the origin.
+        ZVertex v;
+        v.InitDefault();
+        const int base = m_vertexCount;
+        if (base + 3 <= kMaxVertices && m_triangleCount < kMaxTriangles)
+        {
+            for (int i = 0; i < 3; ++i)
+                AppendVertexUnchecked(v);
+            AppendTriangleUnchecked(base, base + 1, base + 2);
+        }
+    }
+    for (int i = 0; i < m_vertexCount; ++i)
+        s_vertices[i].colour = colour;
+    s_lastVertexCount = m_vertexCount;
+    s_lastTriangleCount = m_triangleCount;
+    return CopyToMesh(device);
 }

@@ -67,8 +67,12 @@ public:
     static const ZVertex* GetVertices();
     static const uint32_t* GetIndices();  // three per triangle
     static ZMeshCreator* GetInstance();
+    // Counts of the last CreateMesh, whose vertices and indices stay in the buffers until the next build.
+    static int GetLastMeshVertexCount();
+    static int GetLastMeshTriangleCount();
 
 private:
+    ID3DXMesh* CopyToMesh(IDirect3DDevice9* device);
     void AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatrix, int depth);
     void AppendVertexUnchecked(const ZVertex& v);
     void AppendTriangleUnchecked(int a, int b, int c);

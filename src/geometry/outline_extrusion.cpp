@@ -1,5 +1,6 @@
 // Extrusion of a prepared outline: the style recipes and the cap, band, bevel and ring builders.
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "geometry/extrusion_style.h"
