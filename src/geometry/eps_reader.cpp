@@ -113,6 +113,8 @@ bool ReadEpsOutline(const ZString& pathIn, ZMeshOutline* outline, int quality)
     bool ok = true;
     D3DXMATRIX m = MatrixIdentity();
     std::int64_t saved = 0;
+    // The transform in force at the saved position: lines read again must not apply their concat twice.
+    D3DXMATRIX savedMatrix = m;
     bool collecting = false;
     D3DXVECTOR2 current(0.0f, 0.0f);
     const int steps = BezierStepCount(quality);
@@ -141,18 +143,23 @@ bool ReadEpsOutline(const ZString& pathIn, ZMeshOutline* outline, int quality)
                     if (position <= saved)
                         break;
                     saved = position;
+                    savedMatrix = m;
                 }
                 else
                 {
                     collecting = true;
                     file.Seek(saved);
+                    m = savedMatrix;
                 }
             }
         }
         else if (count == 2)
         {
             if (MatchEpsKeyword(kEpsStroke, file.GetString(1)))
+            {
                 saved = file.Tell();
+                savedMatrix = m;
+            }
         }
         else if (count == 3)
         {
