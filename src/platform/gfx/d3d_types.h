@@ -1,0 +1,740 @@
+// Scalar types, result codes, enumerations and records of the graphics device
+// interface. The numbers are the ones the engine was written against (format
+// values, result codes, state ids), so that values stored or compared by the
+// engine keep their meaning.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx/d3dx_math.h"
+
+// ---- scalar types (identical typedefs elsewhere are harmless) --------------
+typedef std::uint32_t DWORD;
+typedef std::uint16_t WORD;
+typedef std::uint8_t BYTE;
+typedef unsigned int UINT;
+typedef int BOOL;
+typedef float FLOAT;
+typedef std::int32_t LONG;
+typedef std::int32_t HRESULT;
+typedef DWORD D3DCOLOR;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// The maths records double as the device's matrix, vector and colour records.
+typedef D3DXMATRIX D3DMATRIX;
+typedef D3DXVECTOR3 D3DVECTOR;
+struct D3DCOLORVALUE {
+    float r, g, b, a;
+};
+
+// ---- result codes -----------------------------------------------------------
+#ifndef S_OK
+#define S_OK ((HRESULT)0)
+#endif
+#ifndef S_FALSE
+#define S_FALSE ((HRESULT)1)
+#endif
+#ifndef E_FAIL
+#define E_FAIL ((HRESULT)0x80004005u)
+#endif
+#ifndef E_NOTIMPL
+#define E_NOTIMPL ((HRESULT)0x80004001u)
+#endif
+#ifndef E_NOINTERFACE
+#define E_NOINTERFACE ((HRESULT)0x80004002u)
+#endif
+#ifndef E_POINTER
+#define E_POINTER ((HRESULT)0x80004003u)
+#endif
+#ifndef E_OUTOFMEMORY
+#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
+#endif
+#ifndef E_INVALIDARG
+#define E_INVALIDARG ((HRESULT)0x80070057u)
+#endif
+#ifndef SUCCEEDED
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#endif
+#ifndef FAILED
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#endif
+
+constexpr HRESULT MakeD3DError(unsigned code) { return (HRESULT)(0x88760000u | code); }
+
+#define D3D_OK S_OK
+#define D3DERR_WRONGTEXTUREFORMAT MakeD3DError(2072)
+#define D3DERR_UNSUPPORTEDCOLOROPERATION MakeD3DError(2073)
+#define D3DERR_UNSUPPORTEDCOLORARG MakeD3DError(2074)
+#define D3DERR_UNSUPPORTEDALPHAOPERATION MakeD3DError(2075)
+#define D3DERR_UNSUPPORTEDALPHAARG MakeD3DError(2076)
+#define D3DERR_TOOMANYOPERATIONS MakeD3DError(2077)
+#define D3DERR_CONFLICTINGTEXTUREFILTER MakeD3DError(2078)
+#define D3DERR_UNSUPPORTEDFACTORVALUE MakeD3DError(2079)
+#define D3DERR_CONFLICTINGRENDERSTATE MakeD3DError(2081)
+#define D3DERR_UNSUPPORTEDTEXTUREFILTER MakeD3DError(2082)
+#define D3DERR_DRIVERINTERNALERROR MakeD3DError(2087)
+#define D3DERR_NOTFOUND MakeD3DError(2150)
+#define D3DERR_MOREDATA MakeD3DError(2151)
+#define D3DERR_DEVICELOST MakeD3DError(2152)
+#define D3DERR_DEVICENOTRESET MakeD3DError(2153)
+#define D3DERR_NOTAVAILABLE MakeD3DError(2154)
+#define D3DERR_OUTOFVIDEOMEMORY MakeD3DError(380)
+#define D3DERR_INVALIDDEVICE MakeD3DError(2155)
+#define D3DERR_INVALIDCALL MakeD3DError(2156)
+#define D3DERR_DRIVERINVALIDCALL MakeD3DError(2157)
+#define D3DERR_WASSTILLDRAWING MakeD3DError(540)
+
+// ---- colour words -----------------------------------------------------------
+constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b) {
+    return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
+}
+constexpr D3DCOLOR D3DCOLOR_XRGB(unsigned r, unsigned g, unsigned b) { return D3DCOLOR_ARGB(0xFF, r, g, b); }
+constexpr D3DCOLOR D3DCOLOR_RGBA(unsigned r, unsigned g, unsigned b, unsigned a) { return D3DCOLOR_ARGB(a, r, g, b); }
+
+// ---- formats ----------------------------------------------------------------
+constexpr DWORD D3DMakeFourCC(char a, char b, char c, char d) {
+    return (DWORD)(BYTE)a | ((DWORD)(BYTE)b << 8) | ((DWORD)(BYTE)c << 16) | ((DWORD)(BYTE)d << 24);
+}
+
+enum D3DFORMAT : DWORD {
+    D3DFMT_UNKNOWN = 0,
+    D3DFMT_R8G8B8 = 20,
+    D3DFMT_A8R8G8B8 = 21,
+    D3DFMT_X8R8G8B8 = 22,
+    D3DFMT_R5G6B5 = 23,
+    D3DFMT_X1R5G5B5 = 24,
+    D3DFMT_A1R5G5B5 = 25,
+    D3DFMT_A4R4G4B4 = 26,
+    D3DFMT_R3G3B2 = 27,
+    D3DFMT_A8 = 28,
+    D3DFMT_A8R3G3B2 = 29,
+    D3DFMT_X4R4G4B4 = 30,
+    D3DFMT_A2B10G10R10 = 31,
+    D3DFMT_A8B8G8R8 = 32,
+    D3DFMT_X8B8G8R8 = 33,
+    D3DFMT_G16R16 = 34,
+    D3DFMT_A2R10G10B10 = 35,
+    D3DFMT_A16B16G16R16 = 36,
+    D3DFMT_L8 = 50,
+    D3DFMT_A8L8 = 51,
+    D3DFMT_D16_LOCKABLE = 70,
+    D3DFMT_D32 = 71,
+    D3DFMT_D15S1 = 73,
+    D3DFMT_D24S8 = 75,
+    D3DFMT_D24X8 = 77,
+    D3DFMT_D24X4S4 = 79,
+    D3DFMT_D16 = 80,
+    D3DFMT_VERTEXDATA = 100,
+    D3DFMT_INDEX16 = 101,
+    D3DFMT_INDEX32 = 102,
+    D3DFMT_DXT1 = D3DMakeFourCC('D', 'X', 'T', '1'),
+    D3DFMT_DXT2 = D3DMakeFourCC('D', 'X', 'T', '2'),
+    D3DFMT_DXT3 = D3DMakeFourCC('D', 'X', 'T', '3'),
+    D3DFMT_DXT4 = D3DMakeFourCC('D', 'X', 'T', '4'),
+    D3DFMT_DXT5 = D3DMakeFourCC('D', 'X', 'T', '5'),
+    D3DFMT_FORCE_DWORD = 0x7fffffff
+};
+
+enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3, D3DDEVTYPE_NULLREF = 4 };
+
+enum D3DMULTISAMPLE_TYPE : DWORD {
+    D3DMULTISAMPLE_NONE = 0,
+    D3DMULTISAMPLE_NONMASKABLE = 1,
+    D3DMULTISAMPLE_2_SAMPLES = 2,
+    D3DMULTISAMPLE_16_SAMPLES = 16
+};
+
+enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
+
+enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2, D3DPOOL_SCRATCH = 3 };
+
+enum D3DRESOURCETYPE : DWORD {
+    D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_VOLUME = 2,
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VOLUMETEXTURE = 4,
+    D3DRTYPE_CUBETEXTURE = 5,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7
+};
+
+enum D3DCUBEMAP_FACES : DWORD {
+    D3DCUBEMAP_FACE_POSITIVE_X = 0,
+    D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+    D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+    D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+    D3DCUBEMAP_FACE_NEGATIVE_Z = 5
+};
+
+enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0 };
+
+// Usage flags.
+#define D3DUSAGE_RENDERTARGET 0x00000001u
+#define D3DUSAGE_DEPTHSTENCIL 0x00000002u
+#define D3DUSAGE_WRITEONLY 0x00000008u
+#define D3DUSAGE_DYNAMIC 0x00000200u
+#define D3DUSAGE_AUTOGENMIPMAP 0x00000400u
+
+// Lock flags.
+#define D3DLOCK_READONLY 0x00000010u
+#define D3DLOCK_DISCARD 0x00002000u
+#define D3DLOCK_NOOVERWRITE 0x00001000u
+#define D3DLOCK_NOSYSLOCK 0x00000800u
+#define D3DLOCK_DONOTWAIT 0x00004000u
+#define D3DLOCK_NO_DIRTY_UPDATE 0x00008000u
+
+// Clear flags.
+#define D3DCLEAR_TARGET 0x00000001u
+#define D3DCLEAR_ZBUFFER 0x00000002u
+#define D3DCLEAR_STENCIL 0x00000004u
+
+// Behaviour flags of device creation.
+#define D3DCREATE_FPU_PRESERVE 0x00000002u
+#define D3DCREATE_MULTITHREADED 0x00000004u
+#define D3DCREATE_PUREDEVICE 0x00000010u
+#define D3DCREATE_SOFTWARE_VERTEXPROCESSING 0x00000020u
+#define D3DCREATE_HARDWARE_VERTEXPROCESSING 0x00000040u
+#define D3DCREATE_MIXED_VERTEXPROCESSING 0x00000080u
+
+// Present intervals and flags.
+#define D3DPRESENT_INTERVAL_DEFAULT 0x00000000u
+#define D3DPRESENT_INTERVAL_ONE 0x00000001u
+#define D3DPRESENT_INTERVAL_TWO 0x00000002u
+#define D3DPRESENT_INTERVAL_THREE 0x00000004u
+#define D3DPRESENT_INTERVAL_FOUR 0x00000008u
+#define D3DPRESENT_INTERVAL_IMMEDIATE 0x80000000u
+#define D3DPRESENTFLAG_LOCKABLE_BACKBUFFER 0x00000001u
+#define D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL 0x00000002u
+
+#define D3DADAPTER_DEFAULT 0u
+#define D3D_SDK_VERSION 31u
+
+// ---- capabilities -----------------------------------------------------------
+#define D3DCAPS2_CANAUTOGENMIPMAP 0x40000000u
+#define D3DCAPS2_DYNAMICTEXTURES 0x20000000u
+#define D3DDEVCAPS_HWTRANSFORMANDLIGHT 0x00010000u
+#define D3DDEVCAPS_PUREDEVICE 0x00100000u
+#define D3DDEVCAPS_HWRASTERIZATION 0x00080000u
+#define D3DPMISCCAPS_CULLNONE 0x00000010u
+#define D3DPMISCCAPS_CULLCW 0x00000020u
+#define D3DPMISCCAPS_CULLCCW 0x00000040u
+#define D3DPMISCCAPS_COLORWRITEENABLE 0x00000080u
+#define D3DPMISCCAPS_NULLREFERENCE 0x00001000u
+#define D3DPMISCCAPS_BLENDOP 0x00000800u
+#define D3DPMISCCAPS_SEPARATEALPHABLEND 0x00020000u
+#define D3DPRASTERCAPS_DITHER 0x00000001u
+#define D3DPRASTERCAPS_ZTEST 0x00000010u
+#define D3DPRASTERCAPS_FOGVERTEX 0x00000080u
+#define D3DPRASTERCAPS_FOGTABLE 0x00000100u
+#define D3DPRASTERCAPS_WBUFFER 0x00040000u
+#define D3DPRASTERCAPS_ANISOTROPY 0x00020000u
+#define D3DPRASTERCAPS_SCISSORTEST 0x01000000u
+#define D3DPRASTERCAPS_DEPTHBIAS 0x04000000u
+#define D3DPTEXTURECAPS_PERSPECTIVE 0x00000001u
+#define D3DPTEXTURECAPS_POW2 0x00000002u
+#define D3DPTEXTURECAPS_ALPHA 0x00000004u
+#define D3DPTEXTURECAPS_NONPOW2CONDITIONAL 0x00000100u
+#define D3DPTEXTURECAPS_CUBEMAP 0x00000800u
+#define D3DPTEXTURECAPS_VOLUMEMAP 0x00002000u
+#define D3DPTEXTURECAPS_MIPMAP 0x00004000u
+#define D3DPTEXTURECAPS_MIPVOLUMEMAP 0x00008000u
+#define D3DPTEXTURECAPS_MIPCUBEMAP 0x00010000u
+#define D3DPTEXTURECAPS_CUBEMAP_POW2 0x00020000u
+#define D3DPTEXTURECAPS_VOLUMEMAP_POW2 0x00040000u
+#define D3DPTFILTERCAPS_MINFPOINT 0x00000100u
+#define D3DPTFILTERCAPS_MINFLINEAR 0x00000200u
+#define D3DPTFILTERCAPS_MINFANISOTROPIC 0x00000400u
+#define D3DPTFILTERCAPS_MIPFPOINT 0x00010000u
+#define D3DPTFILTERCAPS_MIPFLINEAR 0x00020000u
+#define D3DPTFILTERCAPS_MAGFPOINT 0x01000000u
+#define D3DPTFILTERCAPS_MAGFLINEAR 0x02000000u
+#define D3DPTFILTERCAPS_MAGFANISOTROPIC 0x04000000u
+#define D3DSTENCILCAPS_KEEP 0x00000001u
+#define D3DSTENCILCAPS_ZERO 0x00000002u
+#define D3DSTENCILCAPS_REPLACE 0x00000004u
+#define D3DSTENCILCAPS_INCRSAT 0x00000008u
+#define D3DSTENCILCAPS_DECRSAT 0x00000010u
+#define D3DSTENCILCAPS_INVERT 0x00000020u
+#define D3DSTENCILCAPS_INCR 0x00000040u
+#define D3DSTENCILCAPS_DECR 0x00000080u
+#define D3DSTENCILCAPS_TWOSIDED 0x00000100u
+#define D3DSHADECAPS_COLORGOURAUDRGB 0x00000008u
+#define D3DSHADECAPS_SPECULARGOURAUDRGB 0x00000200u
+#define D3DSHADECAPS_ALPHAGOURAUDBLEND 0x00004000u
+#define D3DVTXPCAPS_DIRECTIONALLIGHTS 0x00000008u
+#define D3DVTXPCAPS_POSITIONALLIGHTS 0x00000010u
+#define D3DVTXPCAPS_LOCALVIEWER 0x00000020u
+
+constexpr DWORD D3DVS_VERSION(unsigned major, unsigned minor) { return 0xFFFE0000u | (major << 8) | minor; }
+constexpr DWORD D3DPS_VERSION(unsigned major, unsigned minor) { return 0xFFFF0000u | (major << 8) | minor; }
+constexpr unsigned D3DSHADER_VERSION_MAJOR(DWORD v) { return (v >> 8) & 0xFFu; }
+constexpr unsigned D3DSHADER_VERSION_MINOR(DWORD v) { return v & 0xFFu; }
+
+struct D3DCAPS9 {
+    D3DDEVTYPE DeviceType;
+    UINT AdapterOrdinal;
+    DWORD Caps;
+    DWORD Caps2;
+    DWORD Caps3;
+    DWORD PresentationIntervals;
+    DWORD CursorCaps;
+    DWORD DevCaps;
+    DWORD PrimitiveMiscCaps;
+    DWORD RasterCaps;
+    DWORD ZCmpCaps;
+    DWORD SrcBlendCaps;
+    DWORD DestBlendCaps;
+    DWORD AlphaCmpCaps;
+    DWORD ShadeCaps;
+    DWORD TextureCaps;
+    DWORD TextureFilterCaps;
+    DWORD CubeTextureFilterCaps;
+    DWORD VolumeTextureFilterCaps;
+    DWORD TextureAddressCaps;
+    DWORD VolumeTextureAddressCaps;
+    DWORD LineCaps;
+    DWORD MaxTextureWidth;
+    DWORD MaxTextureHeight;
+    DWORD MaxVolumeExtent;
+    DWORD MaxTextureRepeat;
+    DWORD MaxTextureAspectRatio;
+    DWORD MaxAnisotropy;
+    float MaxVertexW;
+    DWORD StencilCaps;
+    DWORD FVFCaps;
+    DWORD TextureOpCaps;
+    DWORD MaxTextureBlendStages;
+    DWORD MaxSimultaneousTextures;
+    DWORD VertexProcessingCaps;
+    DWORD MaxActiveLights;
+    DWORD MaxUserClipPlanes;
+    DWORD MaxVertexBlendMatrices;
+    DWORD MaxVertexBlendMatrixIndex;
+    float MaxPointSize;
+    DWORD MaxPrimitiveCount;
+    DWORD MaxVertexIndex;
+    DWORD MaxStreams;
+    DWORD MaxStreamStride;
+    DWORD VertexShaderVersion;
+    DWORD MaxVertexShaderConst;
+    DWORD PixelShaderVersion;
+    float PixelShader1xMaxValue;
+    DWORD DevCaps2;
+    UINT NumSimultaneousRTs;
+};
+
+// ---- records ----------------------------------------------------------------
+struct D3DDISPLAYMODE {
+    UINT Width;
+    UINT Height;
+    UINT RefreshRate;
+    D3DFORMAT Format;
+};
+static_assert(sizeof(D3DDISPLAYMODE) == 16);
+
+struct D3DADAPTER_IDENTIFIER9 {
+    char Driver[512];
+    char Description[512];
+    char DeviceName[32];
+    std::uint64_t DriverVersion;
+    DWORD VendorId;
+    DWORD DeviceId;
+    DWORD SubSysId;
+    DWORD Revision;
+    DWORD DeviceIdentifier[4];
+    DWORD WHQLLevel;
+};
+
+struct D3DPRESENT_PARAMETERS {
+    UINT BackBufferWidth;
+    UINT BackBufferHeight;
+    D3DFORMAT BackBufferFormat;
+    UINT BackBufferCount;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    D3DSWAPEFFECT SwapEffect;
+    void* hDeviceWindow;  // the render window's handle (opaque here)
+    BOOL Windowed;
+    BOOL EnableAutoDepthStencil;
+    D3DFORMAT AutoDepthStencilFormat;
+    DWORD Flags;
+    UINT FullScreen_RefreshRateInHz;
+    UINT PresentationInterval;
+};
+
+struct D3DSURFACE_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    UINT Width;
+    UINT Height;
+};
+
+struct D3DVOLUME_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+};
+
+struct D3DLOCKED_RECT {
+    int Pitch;
+    void* pBits;
+};
+
+struct D3DLOCKED_BOX {
+    int RowPitch;
+    int SlicePitch;
+    void* pBits;
+};
+
+// Left, top, right, bottom in texels (right and bottom exclusive).
+struct D3DLOCK_AREA {
+    LONG left, top, right, bottom;
+};
+
+struct D3DBOX {
+    UINT Left, Top, Right, Bottom, Front, Back;
+};
+
+struct D3DRECT {
+    LONG x1, y1, x2, y2;
+};
+
+struct D3DVIEWPORT9 {
+    DWORD X;
+    DWORD Y;
+    DWORD Width;
+    DWORD Height;
+    float MinZ;
+    float MaxZ;
+};
+
+enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+
+struct D3DLIGHT9 {
+    D3DLIGHTTYPE Type;
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Ambient;
+    D3DVECTOR Position;
+    D3DVECTOR Direction;
+    float Range;
+    float Falloff;
+    float Attenuation0;
+    float Attenuation1;
+    float Attenuation2;
+    float Theta;
+    float Phi;
+};
+
+struct D3DMATERIAL9 {
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Ambient;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Emissive;
+    float Power;
+};
+
+// ---- transforms -------------------------------------------------------------
+enum D3DTRANSFORMSTATETYPE : DWORD {
+    D3DTS_VIEW = 2,
+    D3DTS_PROJECTION = 3,
+    D3DTS_TEXTURE0 = 16,
+    D3DTS_TEXTURE1 = 17,
+    D3DTS_TEXTURE7 = 23,
+    D3DTS_WORLD = 256
+};
+constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(unsigned index) { return (D3DTRANSFORMSTATETYPE)(index + 256); }
+
+// ---- render states ----------------------------------------------------------
+enum D3DRENDERSTATETYPE : DWORD {
+    D3DRS_ZENABLE = 7,
+    D3DRS_FILLMODE = 8,
+    D3DRS_SHADEMODE = 9,
+    D3DRS_ZWRITEENABLE = 14,
+    D3DRS_ALPHATESTENABLE = 15,
+    D3DRS_LASTPIXEL = 16,
+    D3DRS_SRCBLEND = 19,
+    D3DRS_DESTBLEND = 20,
+    D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23,
+    D3DRS_ALPHAREF = 24,
+    D3DRS_ALPHAFUNC = 25,
+    D3DRS_DITHERENABLE = 26,
+    D3DRS_ALPHABLENDENABLE = 27,
+    D3DRS_FOGENABLE = 28,
+    D3DRS_SPECULARENABLE = 29,
+    D3DRS_FOGCOLOR = 34,
+    D3DRS_FOGTABLEMODE = 35,
+    D3DRS_FOGSTART = 36,
+    D3DRS_FOGEND = 37,
+    D3DRS_FOGDENSITY = 38,
+    D3DRS_RANGEFOGENABLE = 48,
+    D3DRS_STENCILENABLE = 52,
+    D3DRS_STENCILFAIL = 53,
+    D3DRS_STENCILZFAIL = 54,
+    D3DRS_STENCILPASS = 55,
+    D3DRS_STENCILFUNC = 56,
+    D3DRS_STENCILREF = 57,
+    D3DRS_STENCILMASK = 58,
+    D3DRS_STENCILWRITEMASK = 59,
+    D3DRS_TEXTUREFACTOR = 60,
+    D3DRS_WRAP0 = 128,
+    D3DRS_CLIPPING = 136,
+    D3DRS_LIGHTING = 137,
+    D3DRS_AMBIENT = 139,
+    D3DRS_FOGVERTEXMODE = 140,
+    D3DRS_COLORVERTEX = 141,
+    D3DRS_LOCALVIEWER = 142,
+    D3DRS_NORMALIZENORMALS = 143,
+    D3DRS_DIFFUSEMATERIALSOURCE = 145,
+    D3DRS_SPECULARMATERIALSOURCE = 146,
+    D3DRS_AMBIENTMATERIALSOURCE = 147,
+    D3DRS_EMISSIVEMATERIALSOURCE = 148,
+    D3DRS_VERTEXBLEND = 151,
+    D3DRS_CLIPPLANEENABLE = 152,
+    D3DRS_POINTSIZE = 154,
+    D3DRS_POINTSIZE_MIN = 155,
+    D3DRS_POINTSPRITEENABLE = 156,
+    D3DRS_POINTSCALEENABLE = 157,
+    D3DRS_MULTISAMPLEANTIALIAS = 161,
+    D3DRS_MULTISAMPLEMASK = 162,
+    D3DRS_POINTSIZE_MAX = 166,
+    D3DRS_COLORWRITEENABLE = 168,
+    D3DRS_BLENDOP = 171,
+    D3DRS_SCISSORTESTENABLE = 174,
+    D3DRS_SLOPESCALEDEPTHBIAS = 175,
+    D3DRS_ANTIALIASEDLINEENABLE = 176,
+    D3DRS_TWOSIDEDSTENCILMODE = 185,
+    D3DRS_CCW_STENCILFAIL = 186,
+    D3DRS_CCW_STENCILZFAIL = 187,
+    D3DRS_CCW_STENCILPASS = 188,
+    D3DRS_CCW_STENCILFUNC = 189,
+    D3DRS_BLENDFACTOR = 193,
+    D3DRS_SRGBWRITEENABLE = 194,
+    D3DRS_DEPTHBIAS = 195,
+    D3DRS_SEPARATEALPHABLENDENABLE = 206,
+    D3DRS_SRCBLENDALPHA = 207,
+    D3DRS_DESTBLENDALPHA = 208,
+    D3DRS_BLENDOPALPHA = 209
+};
+constexpr unsigned kD3DRenderStateCount = 210;
+
+enum D3DZBUFFERTYPE : DWORD { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2 };
+enum D3DFILLMODE : DWORD { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+enum D3DSHADEMODE : DWORD { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3 };
+enum D3DBLEND : DWORD {
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCCOLOR = 3,
+    D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+    D3DBLEND_SRCALPHASAT = 11,
+    D3DBLEND_BOTHSRCALPHA = 12,
+    D3DBLEND_BOTHINVSRCALPHA = 13,
+    D3DBLEND_BLENDFACTOR = 14,
+    D3DBLEND_INVBLENDFACTOR = 15
+};
+enum D3DBLENDOP : DWORD {
+    D3DBLENDOP_ADD = 1,
+    D3DBLENDOP_SUBTRACT = 2,
+    D3DBLENDOP_REVSUBTRACT = 3,
+    D3DBLENDOP_MIN = 4,
+    D3DBLENDOP_MAX = 5
+};
+enum D3DCULL : DWORD { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8
+};
+enum D3DSTENCILOP : DWORD {
+    D3DSTENCILOP_KEEP = 1,
+    D3DSTENCILOP_ZERO = 2,
+    D3DSTENCILOP_REPLACE = 3,
+    D3DSTENCILOP_INCRSAT = 4,
+    D3DSTENCILOP_DECRSAT = 5,
+    D3DSTENCILOP_INVERT = 6,
+    D3DSTENCILOP_INCR = 7,
+    D3DSTENCILOP_DECR = 8
+};
+enum D3DMATERIALCOLORSOURCE : DWORD { D3DMCS_MATERIAL = 0, D3DMCS_COLOR1 = 1, D3DMCS_COLOR2 = 2 };
+enum D3DFOGMODE : DWORD { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3 };
+
+#define D3DCOLORWRITEENABLE_RED 1u
+#define D3DCOLORWRITEENABLE_GREEN 2u
+#define D3DCOLORWRITEENABLE_BLUE 4u
+#define D3DCOLORWRITEENABLE_ALPHA 8u
+
+// ---- sampler states ---------------------------------------------------------
+enum D3DSAMPLERSTATETYPE : DWORD {
+    D3DSAMP_ADDRESSU = 1,
+    D3DSAMP_ADDRESSV = 2,
+    D3DSAMP_ADDRESSW = 3,
+    D3DSAMP_BORDERCOLOR = 4,
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MIPFILTER = 7,
+    D3DSAMP_MIPMAPLODBIAS = 8,
+    D3DSAMP_MAXMIPLEVEL = 9,
+    D3DSAMP_MAXANISOTROPY = 10,
+    D3DSAMP_SRGBTEXTURE = 11,
+    D3DSAMP_ELEMENTINDEX = 12,
+    D3DSAMP_DMAPOFFSET = 13
+};
+constexpr unsigned kD3DSamplerStateCount = 14;
+enum D3DTEXTUREADDRESS : DWORD {
+    D3DTADDRESS_WRAP = 1,
+    D3DTADDRESS_MIRROR = 2,
+    D3DTADDRESS_CLAMP = 3,
+    D3DTADDRESS_BORDER = 4,
+    D3DTADDRESS_MIRRORONCE = 5
+};
+enum D3DTEXTUREFILTERTYPE : DWORD {
+    D3DTEXF_NONE = 0,
+    D3DTEXF_POINT = 1,
+    D3DTEXF_LINEAR = 2,
+    D3DTEXF_ANISOTROPIC = 3
+};
+
+// ---- texture-stage states ---------------------------------------------------
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+    D3DTSS_COLOROP = 1,
+    D3DTSS_COLORARG1 = 2,
+    D3DTSS_COLORARG2 = 3,
+    D3DTSS_ALPHAOP = 4,
+    D3DTSS_ALPHAARG1 = 5,
+    D3DTSS_ALPHAARG2 = 6,
+    D3DTSS_BUMPENVMAT00 = 7,
+    D3DTSS_BUMPENVMAT01 = 8,
+    D3DTSS_BUMPENVMAT10 = 9,
+    D3DTSS_BUMPENVMAT11 = 10,
+    D3DTSS_TEXCOORDINDEX = 11,
+    D3DTSS_BUMPENVLSCALE = 22,
+    D3DTSS_BUMPENVLOFFSET = 23,
+    D3DTSS_TEXTURETRANSFORMFLAGS = 24,
+    D3DTSS_COLORARG0 = 26,
+    D3DTSS_ALPHAARG0 = 27,
+    D3DTSS_RESULTARG = 28,
+    D3DTSS_CONSTANT = 32
+};
+constexpr unsigned kD3DTextureStageStateCount = 33;
+enum D3DTEXTUREOP : DWORD {
+    D3DTOP_DISABLE = 1,
+    D3DTOP_SELECTARG1 = 2,
+    D3DTOP_SELECTARG2 = 3,
+    D3DTOP_MODULATE = 4,
+    D3DTOP_MODULATE2X = 5,
+    D3DTOP_MODULATE4X = 6,
+    D3DTOP_ADD = 7,
+    D3DTOP_ADDSIGNED = 8,
+    D3DTOP_ADDSIGNED2X = 9,
+    D3DTOP_SUBTRACT = 10,
+    D3DTOP_ADDSMOOTH = 11,
+    D3DTOP_BLENDDIFFUSEALPHA = 12,
+    D3DTOP_BLENDTEXTUREALPHA = 13,
+    D3DTOP_BLENDFACTORALPHA = 14,
+    D3DTOP_BLENDCURRENTALPHA = 16
+};
+#define D3DTA_SELECTMASK 0x0000000Fu
+#define D3DTA_DIFFUSE 0x00000000u
+#define D3DTA_CURRENT 0x00000001u
+#define D3DTA_TEXTURE 0x00000002u
+#define D3DTA_TFACTOR 0x00000003u
+#define D3DTA_SPECULAR 0x00000004u
+#define D3DTA_TEMP 0x00000005u
+#define D3DTA_CONSTANT 0x00000006u
+#define D3DTA_COMPLEMENT 0x00000010u
+#define D3DTA_ALPHAREPLICATE 0x00000020u
+
+// Number of texture stages and samplers of the device.
+constexpr unsigned kD3DMaxStages = 8;
+constexpr unsigned kD3DMaxLights = 8;
+
+// ---- vertex formats ---------------------------------------------------------
+#define D3DFVF_XYZ 0x002u
+#define D3DFVF_XYZRHW 0x004u
+#define D3DFVF_NORMAL 0x010u
+#define D3DFVF_PSIZE 0x020u
+#define D3DFVF_DIFFUSE 0x040u
+#define D3DFVF_SPECULAR 0x080u
+#define D3DFVF_TEX0 0x000u
+#define D3DFVF_TEX1 0x100u
+#define D3DFVF_TEX2 0x200u
+#define D3DFVF_POSITION_MASK 0x400Eu
+#define D3DFVF_TEXCOUNT_MASK 0xf00u
+#define D3DFVF_TEXCOUNT_SHIFT 8
+
+enum D3DDECLTYPE : BYTE {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UBYTE4 = 5,
+    D3DDECLTYPE_SHORT2 = 6,
+    D3DDECLTYPE_SHORT4 = 7,
+    D3DDECLTYPE_UBYTE4N = 8,
+    D3DDECLTYPE_UNUSED = 17
+};
+enum D3DDECLMETHOD : BYTE { D3DDECLMETHOD_DEFAULT = 0 };
+enum D3DDECLUSAGE : BYTE {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_BLENDWEIGHT = 1,
+    D3DDECLUSAGE_BLENDINDICES = 2,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_PSIZE = 4,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_TANGENT = 6,
+    D3DDECLUSAGE_BINORMAL = 7,
+    D3DDECLUSAGE_TESSFACTOR = 8,
+    D3DDECLUSAGE_POSITIONT = 9,
+    D3DDECLUSAGE_COLOR = 10,
+    D3DDECLUSAGE_FOG = 11,
+    D3DDECLUSAGE_DEPTH = 12,
+    D3DDECLUSAGE_SAMPLE = 13
+};
+
+struct D3DVERTEXELEMENT9 {
+    WORD Stream;  // 0xFF ends the list
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+constexpr unsigned MAXD3DDECLLENGTH = 64;
+
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+    D3DPT_TRIANGLEFAN = 6
+};

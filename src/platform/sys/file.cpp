@@ -1,0 +1,410 @@
+#include "platform/sys/file.h"
+
+#include "platform/sys/path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace zplat {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Takes the exclusive lock that stands for "opened without sharing". File systems
+// without advisory locks count as unshared.
+bool LockExclusive(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno != EWOULDBLOCK;
+}
+
+bool IsHeldElsewhere(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+int OpenRegularForRead(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+std::string TempNameBeside(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name + ".zmtmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+File::~File()
+{
+    Close();
+}
+
+void File::Fail(FileError error, int err)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = error;
+        m_errno = err;
+    }
+}
+
+bool File::OpenRead(std::string_view path)
+{
+    Close();
+    m_failed = false;
+    m_error = FileError::None;
+    m_errno = 0;
+    std::string resolved = ResolvePath(path);
+    int fd = resolved.empty() ? -1 : OpenRegularForRead(resolved);
+    if (fd < 0) {
+        Fail(FileError::OpenFailed, resolved.empty() ? ENOENT : errno);
+        return false;
+    }
+    if (!LockExclusive(fd)) {
+        ::close(fd);
+        Fail(FileError::InUse, EBUSY);
+        return false;
+    }
+    m_fd = fd;
+    m_writing = false;
+    m_position = 0;
+    m_buffer.resize(kBufferSize);
+    m_bufPos = m_bufEnd = 0;
+    return true;
+}
+
+bool File::OpenWrite(std::string_view path)
+{
+    Close();
+    m_failed = false;
+    m_error = FileError::None;
+    m_errno = 0;
+    std::string target = ResolvePath(path);
+    if (target.empty() || target.back() == '/') {
+        Fail(FileError::OpenFailed, EISDIR);
+        return false;
+    }
+    // Write beside the real file when the target is a link, so the link stays.
+    char real[PATH_MAX];
+    struct stat st;
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            Fail(FileError::OpenFailed, EISDIR);
+            return false;
+        }
+        if (::realpath(target.c_str(), real))
+            target = real;
+        // The old file must not be held by anyone else, as a delete would require.
+        int lockFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd >= 0) {
+            if (!LockExclusive(lockFd)) {
+                ::close(lockFd);
+                Fail(FileError::InUse, EBUSY);
+                return false;
+            }
+            m_lockFd = lockFd;
+        }
+    }
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = TempNameBeside(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        Fail(FileError::OpenFailed, errno);
+        if (m_lockFd >= 0) {
+            ::close(m_lockFd);
+            m_lockFd = -1;
+        }
+        return false;
+    }
+    if (exists)
+        ::fchmod(fd, st.st_mode & 07777);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_fd = fd;
+    m_writing = true;
+    m_target = target;
+    m_temp = temp;
+    m_position = 0;
+    m_buffer.resize(kBufferSize);
+    m_bufPos = m_bufEnd = 0;
+    return true;
+}
+
+bool File::Read(void* buffer, std::size_t n)
+{
+    if (m_fd < 0 || m_writing)
+        return false;
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        if (m_bufPos == m_bufEnd) {
+            ssize_t got;
+            do {
+                got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                m_error = FileError::ReadFailed;
+                m_errno = errno;
+                return false;
+            }
+            if (got == 0)
+                return false;  // end of file before n bytes
+            m_bufPos = 0;
+            m_bufEnd = static_cast<std::size_t>(got);
+        }
+        std::size_t take = std::min(n - done, m_bufEnd - m_bufPos);
+        std::memcpy(out + done, m_buffer.data() + m_bufPos, take);
+        m_bufPos += take;
+        done += take;
+        m_position += static_cast<std::int64_t>(take);
+    }
+    return true;
+}
+
+bool File::FlushWrite()
+{
+    std::size_t done = 0;
+    while (done < m_bufEnd) {
+        ssize_t put = ::write(m_fd, m_buffer.data() + done, m_bufEnd - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            Fail(FileError::WriteFailed, put < 0 ? errno : EIO);
+            m_bufEnd = 0;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    m_bufEnd = 0;
+    return true;
+}
+
+bool File::Write(const void* buffer, std::size_t n)
+{
+    if (m_fd < 0 || !m_writing || m_failed)
+        return false;
+    const unsigned char* in = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        if (m_bufEnd == m_buffer.size() && !FlushWrite())
+            return false;
+        std::size_t take = std::min(n - done, m_buffer.size() - m_bufEnd);
+        std::memcpy(m_buffer.data() + m_bufEnd, in + done, take);
+        m_bufEnd += take;
+        done += take;
+        m_position += static_cast<std::int64_t>(take);
+    }
+    return true;
+}
+
+bool File::Seek(std::int64_t position)
+{
+    if (m_fd < 0 || position < 0)
+        return false;
+    if (m_writing && !m_failed && !FlushWrite())
+        return false;
+    if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0)
+        return false;
+    m_bufPos = m_bufEnd = 0;
+    m_position = position;
+    return true;
+}
+
+void File::Abandon()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    if (m_writing) {
+        ::unlink(m_temp.c_str());
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+    }
+    m_lockFd = -1;
+    m_writing = false;
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_bufPos = m_bufEnd = 0;
+}
+
+bool File::Close()
+{
+    if (m_fd < 0)
+        return !m_failed;
+    if (!m_writing) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_bufPos = m_bufEnd = 0;
+        return true;
+    }
+    if (!m_failed)
+        FlushWrite();
+    if (::close(m_fd) != 0)
+        Fail(FileError::CommitFailed, errno);
+    m_fd = -1;
+    if (!m_failed && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        Fail(FileError::CommitFailed, errno);
+    if (m_failed)
+        ::unlink(m_temp.c_str());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    m_writing = false;
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_bufPos = m_bufEnd = 0;
+    return !m_failed;
+}
+
+bool FileCanBeOpened(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    int fd = OpenRegularForRead(ResolvePath(path));
+    if (fd < 0)
+        return false;
+    bool held = IsHeldElsewhere(fd);
+    ::close(fd);
+    return !held;
+}
+
+bool IsFolder(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    return ::stat(ResolvePath(path).c_str(), &st) == 0;
+}
+
+std::int64_t FileSizeOf(std::string_view path)
+{
+    if (path.empty())
+        return -1;
+    int fd = OpenRegularForRead(ResolvePath(path));
+    if (fd < 0)
+        return -1;
+    std::int64_t size = -1;
+    struct stat st;
+    if (!IsHeldElsewhere(fd) && ::fstat(fd, &st) == 0)
+        size = static_cast<std::int64_t>(st.st_size);
+    ::close(fd);
+    return size;
+}
+
+bool DeleteFileAt(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    return ::unlink(ResolvePath(path).c_str()) == 0;
+}
+
+bool MakeFolder(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    std::string p = ResolvePath(path);
+    return ::mkdir(p.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(p));
+}
+
+std::vector<std::string> ListFolder(std::string_view path)
+{
+    std::vector<std::string> names;
+    std::string p = path.empty() ? std::string(".") : ResolvePath(path);
+    DIR* dir = ::opendir(p.c_str());
+    if (!dir)
+        return names;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReadWholeFile(std::string_view path, std::string& bytes)
+{
+    bytes.clear();
+    std::string p = ResolvePath(path);
+    int fd = OpenRegularForRead(p);
+    if (fd < 0)
+        return false;
+    if (IsHeldElsewhere(fd)) {
+        ::close(fd);
+        return false;
+    }
+    char buf[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof(buf));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteWholeFile(std::string_view path, std::string_view bytes)
+{
+    File f;
+    if (!f.OpenWrite(path))
+        return false;
+    f.Write(bytes.data(), bytes.size());
+    return f.Close();
+}
+
+}  // namespace zplat
+

@@ -1,0 +1,471 @@
+#include "platform/win/window_system.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace zplat {
+namespace {
+
+class RenderWidget;
+
+struct WindowRecord {
+    RenderWidget* widget = nullptr;
+    WindowProc proc;
+    unsigned style = 0;
+    std::unique_ptr<QWindow> foreignParent;
+};
+
+std::map<WindowHandle, WindowRecord>& Windows()
+{
+    static std::map<WindowHandle, WindowRecord> windows;
+    return windows;
+}
+
+std::deque<WindowMessage>& Queue()
+{
+    static std::deque<WindowMessage> queue;
+    return queue;
+}
+
+WindowHandle g_nextHandle = 0x1000;
+std::function<void(const WindowMessage&)> g_observer;
+int g_argc = 1;
+char g_arg0[] = "zanthmirova";
+char* g_argv[] = {g_arg0, nullptr};
+
+unsigned VirtualKey(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<unsigned>(key);  // 'A'..'Z'
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<unsigned>(key);  // '0'..'9'
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + static_cast<unsigned>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    case Qt::Key_Period: return VK_DECIMAL;
+    default: return 0;
+    }
+}
+
+WParam MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WParam flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+// The widget behind a window handle: shows the retained picture and turns Qt
+// events into window messages.
+class RenderWidget : public QWidget
+{
+public:
+    explicit RenderWidget(WindowHandle handle) : m_handle(handle)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_sizeMoveEnd.setSingleShot(true);
+        m_sizeMoveEnd.setInterval(150);
+        QObject::connect(&m_sizeMoveEnd, &QTimer::timeout, [this] {
+            m_inSizeMove = false;
+            Send(WM_EXITSIZEMOVE, 0, 0);
+        });
+    }
+
+    QImage picture;
+    bool programmaticResize = false;
+
+    LResult Send(unsigned message, WParam wParam, LParam lParam) { return SendMessage(m_handle, message, wParam, lParam); }
+    void Post(unsigned message, WParam wParam, LParam lParam) { PostMessage(m_handle, message, wParam, lParam); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!picture.isNull())
+            painter.drawImage(0, 0, picture);
+        Post(WM_PAINT, 0, 0);
+    }
+
+    void resizeEvent(QResizeEvent*) override
+    {
+        WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        if (kind == SIZE_RESTORED && !programmaticResize && !m_wasMaximized && !m_wasMinimized && isVisible()) {
+            // A user drag: bracket it the way a modal size loop would.
+            if (!m_inSizeMove) {
+                m_inSizeMove = true;
+                Send(WM_ENTERSIZEMOVE, 0, 0);
+            }
+            m_sizeMoveEnd.start();
+        }
+        m_wasMaximized = kind == SIZE_MAXIMIZED;
+        m_wasMinimized = kind == SIZE_MINIMIZED;
+        Send(WM_SIZE, kind, MakeLParam(width(), height()));
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            bool changed = (kind == SIZE_MINIMIZED) != m_wasMinimized || (kind == SIZE_MAXIMIZED) != m_wasMaximized;
+            if (changed) {
+                Send(WM_SIZE, kind, MakeLParam(width(), height()));
+                m_wasMaximized = kind == SIZE_MAXIMIZED;
+                m_wasMinimized = kind == SIZE_MINIMIZED;
+            }
+        } else if (event->type() == QEvent::ActivationChange) {
+            Send(WM_ACTIVATEAPP, isActiveWindow() ? 1 : 0, 0);
+        }
+        QWidget::changeEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The window procedure decides: WM_CLOSE's default handling destroys the window.
+        event->ignore();
+        Post(WM_CLOSE, 0, 0);
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
+        else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONDOWN, e);
+        else if (e->button() == Qt::MiddleButton) Mouse(WM_MBUTTONDOWN, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
+        else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONUP, e);
+        else if (e->button() == Qt::MiddleButton) Mouse(WM_MBUTTONUP, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDBLCLK, e);
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        int delta = e->angleDelta().y();
+        QPoint p = e->position().toPoint();
+        Post(WM_MOUSEWHEEL, (static_cast<WParam>(delta & 0xFFFF) << 16) | MouseKeys(e->buttons(), e->modifiers()),
+             MakeLParam(p.x(), p.y()));
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        unsigned vk = VirtualKey(e->key());
+        bool alt = (e->modifiers() & Qt::AltModifier) != 0;
+        if (vk)
+            Post(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, e->isAutoRepeat() ? (1 << 30) | 1 : 1);
+        for (QChar c : e->text())
+            if (!alt)
+                Post(WM_CHAR, c.unicode(), 1);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        unsigned vk = VirtualKey(e->key());
+        if (vk && !e->isAutoRepeat())
+            Post((e->modifiers() & Qt::AltModifier) ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LParam>(0xC0000001));
+    }
+
+private:
+    void Mouse(unsigned message, QMouseEvent* e)
+    {
+        QPoint p = e->position().toPoint();
+        Post(message, MouseKeys(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
+    }
+
+    WindowHandle m_handle;
+    QTimer m_sizeMoveEnd;
+    bool m_inSizeMove = false;
+    bool m_wasMaximized = false;
+    bool m_wasMinimized = false;
+};
+
+RenderWidget* Widget(WindowHandle window)
+{
+    auto it = Windows().find(window);
+    return it == Windows().end() ? nullptr : it->second.widget;
+}
+
+void ProcessEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace
+
+bool InitWindowSystem()
+{
+    if (QApplication::instance())
+        return true;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    new QApplication(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return QApplication::instance() != nullptr;
+}
+
+bool IsWindowSystemReady()
+{
+    return QApplication::instance() != nullptr;
+}
+
+WindowHandle CreateAppWindow(const std::u16string& title, unsigned style, int x, int y, int width, int height,
+                             WindowProc proc, NativeWindowId nativeParent)
+{
+    if (!InitWindowSystem())
+        return 0;
+    WindowHandle handle = g_nextHandle++;
+    WindowRecord& record = Windows()[handle];
+    record.proc = std::move(proc);
+    record.style = style;
+    record.widget = new RenderWidget(handle);
+    record.widget->setWindowTitle(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
+    record.widget->programmaticResize = true;
+    if (nativeParent) {
+        record.foreignParent.reset(QWindow::fromWinId(static_cast<WId>(nativeParent)));
+        record.widget->setAttribute(Qt::WA_NativeWindow);
+        record.widget->winId();
+        if (record.widget->windowHandle() && record.foreignParent)
+            record.widget->windowHandle()->setParent(record.foreignParent.get());
+        record.widget->setGeometry(x, y, width, height);
+    } else {
+        record.widget->setGeometry(x, y, width, height);
+    }
+    record.widget->programmaticResize = false;
+    if (style & WS_VISIBLE)
+        record.widget->show();
+    return handle;
+}
+
+bool IsWindow(WindowHandle window)
+{
+    return Widget(window) != nullptr;
+}
+
+void DestroyWindow(WindowHandle window)
+{
+    auto it = Windows().find(window);
+    if (it == Windows().end())
+        return;
+    SendMessage(window, WM_DESTROY, 0, 0);
+    it = Windows().find(window);  // the procedure may have destroyed it already
+    if (it == Windows().end())
+        return;
+    RenderWidget* widget = it->second.widget;
+    std::unique_ptr<QWindow> parent = std::move(it->second.foreignParent);
+    Windows().erase(it);
+    widget->hide();
+    delete widget;
+}
+
+void ShowWindow(WindowHandle window, bool show)
+{
+    if (RenderWidget* w = Widget(window)) {
+        w->programmaticResize = true;
+        w->setVisible(show);
+        w->programmaticResize = false;
+    }
+}
+
+bool IsWindowVisible(WindowHandle window)
+{
+    RenderWidget* w = Widget(window);
+    return w && w->isVisible();
+}
+
+void SetWindowText(WindowHandle window, const std::u16string& text)
+{
+    if (RenderWidget* w = Widget(window))
+        w->setWindowTitle(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::u16string GetWindowText(WindowHandle window)
+{
+    RenderWidget* w = Widget(window);
+    return w ? w->windowTitle().toStdU16String() : std::u16string();
+}
+
+Rect GetClientRect(WindowHandle window)
+{
+    RenderWidget* w = Widget(window);
+    if (!w)
+        return {};
+    return {0, 0, w->width(), w->height()};
+}
+
+Rect GetWindowRect(WindowHandle window)
+{
+    RenderWidget* w = Widget(window);
+    if (!w)
+        return {};
+    QRect g = w->frameGeometry();
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void MoveWindow(WindowHandle window, const Rect& r)
+{
+    if (RenderWidget* w = Widget(window)) {
+        w->programmaticResize = true;
+        w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        w->programmaticResize = false;
+    }
+}
+
+void SetWindowStyle(WindowHandle window, unsigned style)
+{
+    auto it = Windows().find(window);
+    if (it == Windows().end())
+        return;
+    it->second.style = style;
+    RenderWidget* w = it->second.widget;
+    w->programmaticResize = true;
+    if (style & WS_POPUP)
+        w->showFullScreen();
+    else if (w->isFullScreen())
+        w->showNormal();
+    w->programmaticResize = false;
+}
+
+unsigned GetWindowStyle(WindowHandle window)
+{
+    auto it = Windows().find(window);
+    return it == Windows().end() ? 0 : it->second.style;
+}
+
+void SetMinimumTrackSize(WindowHandle window, int width, int height)
+{
+    if (RenderWidget* w = Widget(window))
+        w->setMinimumSize(width, height);
+}
+
+void SetCursorVisible(WindowHandle window, bool visible)
+{
+    if (RenderWidget* w = Widget(window))
+        w->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
+}
+
+void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride)
+{
+    RenderWidget* w = Widget(window);
+    if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    QImage image(width, height, QImage::Format_ARGB32);  // B, G, R, A bytes on little-endian
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bgra + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
+        std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
+    }
+    w->picture = std::move(image);
+    w->update();
+}
+
+bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    if (window != 0 && !IsWindow(window))
+        return false;
+    Queue().push_back({window, message, wParam, lParam});
+    return true;
+}
+
+void PostQuitMessage(int code)
+{
+    Queue().push_back({0, WM_QUIT, static_cast<WParam>(code), 0});
+}
+
+LResult SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
+{
+    return DispatchMessage({window, message, wParam, lParam});
+}
+
+bool PeekMessage(WindowMessage& out, bool remove)
+{
+    if (Queue().empty())
+        ProcessEvents();
+    if (Queue().empty())
+        return false;
+    out = Queue().front();
+    if (remove)
+        Queue().pop_front();
+    return true;
+}
+
+void GetMessage(WindowMessage& out)
+{
+    while (Queue().empty()) {
+        if (!QCoreApplication::instance()) {
+            out = {0, WM_NULL, 0, 0};
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    out = Queue().front();
+    Queue().pop_front();
+}
+
+LResult DispatchMessage(const WindowMessage& message)
+{
+    if (g_observer)
+        g_observer(message);
+    auto it = Windows().find(message.window);
+    if (it == Windows().end() || !it->second.proc)
+        return DefWindowProc(message);
+    WindowProc proc = it->second.proc;  // the procedure may destroy its window
+    return proc(message);
+}
+
+LResult DefWindowProc(const WindowMessage& message)
+{
+    if (message.message == WM_CLOSE)
+        DestroyWindow(message.window);
+    return 0;
+}
+
+void SetMessageObserver(std::function<void(const WindowMessage&)> observer)
+{
+    g_observer = std::move(observer);
+}
+
+}  // namespace zplat
