@@ -1,5 +1,7 @@
 #include "platform/media/system_path.h"
 
+#include "platform/sys/path.h"
+
 namespace zplat::ds {
 
 std::string Utf8FromUtf16(const std::u16string& text)
@@ -66,10 +68,7 @@ std::u16string Utf16FromUtf8(const std::string& text)
 
 std::string SystemPathFromUtf16(const std::u16string& path)
 {
-    std::string p = Utf8FromUtf16(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
+    return zplat::ResolvePath(Utf8FromUtf16(path));
 }
 
 }  // namespace zplat::ds
