@@ -1,0 +1,210 @@
+#pragma once
+// ZLayer: the base of the eleven layer kinds. It holds the current values of the
+// kind's animatable properties, the keys, the copy buffer, the curve, the
+// choices, texts and paths, and evaluates the keys at a time.
+#include "foundation/zstring.h"
+#include "show/layer_kind.h"
+#include "show/property_tables.h"
+#include "show/property_values.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZShow;
+class ZTextTableFile;
+class ZTexture;
+class ZXMesh;
+class ZShaderEffect;
+class ZPool;
+struct ZPresetRecord;
+
+enum AnimationCurve : int
+{
+    kCurveConstantSpeed = 0,
+    kCurveAccelerate = 1,
+    kCurveDecelerate = 2,
+    kCurveAccelerateDecelerate = 3,
+    kCurveDamper = 4,
+    kCurveBouncer = 5,
+    kCurveOutside = 6,
+    kCurvePumping = 7,
+    kCurvePingpong = 8,
+    kCurveNoAnimation = 9,
+    kCurveBezierSpline = 10,
+};
+
+constexpr int kDefaultCharacterSet = 19;
+constexpr int kPresetFileVersion = 4;
+
+class ZLayer
+{
+public:
+    ZLayer(ZShow* show, const ZChoiceEntry* choices1, int count1, const ZChoiceEntry* choices2,
+           int count2, const ZChoiceEntry* choices3, int count3,
+           const ZPropertyDescription* properties, int propertyCount);
+    virtual ~ZLayer();
+    ZLayer(const ZLayer&) = delete;
+    ZLayer& operator=(const ZLayer&) = delete;
+
+    // Kind operations (slot order of the kinds' overrides).
+    virtual int GetType() const = 0;
+    virtual double GetDrawDepth() const = 0;
+    virtual ZString GetDisplayName() const = 0;
+    virtual bool LoadResources();
+    virtual void ReleaseResources();
+    virtual bool ApplySceneSetup();
+    virtual bool Render();
+    virtual void UpdateLayerMenu() = 0;
+    virtual void InitPropertyPanel();
+    virtual bool IsPropertyEnabled(int property) const = 0;
+    virtual bool UsesModelFile() const;
+    virtual void ResetToDefaults();
+    virtual void ResetToDefaultsAsChild();
+    virtual void OnPlaybackRestart();
+    virtual int GetParentPropertyIndex() const;
+
+    // Table check, reported through the message box; never stops construction.
+    void ValidateTables();
+
+    // Values and time.
+    int GetTime() const { return m_current.time; }
+    int GetKeyTime(int i) const;
+    void SetKeyTime(int i, int t);
+    int GetKeyCount() const { return static_cast<int>(m_keys.size()); }
+    const ZPropertyValues& GetKey(int i) const { return m_keys[static_cast<size_t>(i)]; }
+    const ZPropertyValues& GetCurrentValues() const { return m_current; }
+    ZPropertyValues& CurrentValues() { return m_current; }
+    ZPropertyTriple GetValue(int property) const;
+    void SetValue(int property, ZPropertyTriple value);   // current values only
+    ZPropertyTriple GetSelectedValue() const;
+    float GetSelectedRange() const;
+    int GetSelectedProperty() const { return m_selectedProperty; }
+    void SetSelectedProperty(int property) { m_selectedProperty = property; }
+
+    // Curves and evaluation.
+    float ApplyCurve(float u) const;
+    void EvaluateAtTime(int t);
+    void EvaluateBezier(double u);
+    bool IsPropertyAnimated(int property) const;
+    bool HasAnimation() const;
+
+    // Parent links.
+    int GetParentNumber() const;
+    void SetParentNumber(int n);
+    ZLayer* GetParentLayer() const;
+    void SetSelectedFromController(int component, float c);
+
+    // Texts, paths, choices.
+    ZString GetName() const { return m_name; }
+    ZString GetLink() const { return m_link; }
+    ZString GetText() const { return m_text; }
+    ZString GetFontName() const { return m_fontName; }
+    ZString GetEffectPath() const { return m_effectPath; }
+    ZString GetModelPath() const { return m_modelPath; }
+    ZString GetTexturePath(int i) const;
+    void SetName(const ZString& text);
+    void SetLink(const ZString& text);
+    void SetText(const ZString& text) { m_text = text; }
+    void SetFont(const ZString& face, int characterSet);
+    void SetFontName(const ZString& face) { m_fontName = face; }
+    int GetCharacterSet() const { return m_characterSet; }
+    void SetCharacterSet(int characterSet) { m_characterSet = characterSet; }
+    void SetTexturePathValue(int i, const ZString& path);
+    void SetModelPathValue(const ZString& path) { m_modelPath = path; }
+    void SetEffectPathValue(const ZString& path) { m_effectPath = path; }
+    int GetChoice(int list) const;
+    void SetChoice(int list, int index);
+    int GetChoiceCount(int list) const;
+    const ZChoiceEntry* GetChoiceList(int list) const;
+    int GetCurve() const { return m_curve; }
+    void SetCurve(int curve) { m_curve = curve; }
+    bool IsVisible() const { return m_visible != 0; }
+    void SetVisible(bool visible) { m_visible = visible ? 1 : 0; }
+    bool GetAllLayers() const { return m_allLayers != 0; }
+    void SetAllLayers(bool on) { m_allLayers = on ? 1 : 0; }
+    bool GetAllKeys() const { return m_allKeys != 0; }
+    void SetAllKeys(bool on) { m_allKeys = on ? 1 : 0; }
+    const ZPropertyDescription* GetPropertyTable() const { return m_properties; }
+    int GetPropertyCount() const { return m_propertyCount; }
+    ZShow* GetShow() const { return m_show; }
+    void SetShow(ZShow* show) { m_show = show; }
+    const ZPropertyValues& GetCopyBuffer() const { return m_copyBuffer; }
+
+    // Key editing and All Layers propagation.
+    void SetKey();
+    bool DeleteKey();
+    void DeleteAllKeys();
+    bool MoveKey(int t, int d);
+    void ReverseKeys();
+    void ReduceKeys();
+    void TruncateKeys(int t);
+    int GoToPreviousKey();
+    int GoToNextKey();
+    void CopyValues();
+    void PasteValues();
+    void SetPropertyEverywhere(int property, ZPropertyTriple value);
+    void ResetAllToDefaults();
+    void CopyFrom(const ZLayer& other);
+    void SortKeys();
+
+    // Layer blocks and presets.
+    // `filePath` is the file being written (stored paths are made relative to it).
+    void WriteLayer(ZTextTableFile& file, const ZString& filePath, bool currentValuesOnly,
+                    bool withMedia) const;
+    bool ReadLayerRecord(ZTextTableFile& file, int version);
+    bool SavePreset(const ZString& path) const;
+    void ApplyPreset(const ZPresetRecord& record);
+    void UpgradeOldLayer(int version, const ZString& oldType1, const ZString& oldType2,
+                         const ZString& oldType3);
+
+protected:
+    // The material texture names of the loaded model ("Save Show + Media" copies them).
+    virtual std::vector<ZString> GetModelMaterialTextures() const { return {}; }
+    // Propagation helpers: run `op` on the other layers of the show in list order.
+    template <typename Op> void PropagateSameKind(Op op);
+    template <typename Op> void PropagateEveryKind(Op op);
+    // The layer's file path for stored paths: the show's path.
+    ZString GetShowPath() const;
+    // A text of the interface by locale list and index, English when none is installed.
+    static ZString LocaleText(int list, int index, const char16_t* english);
+
+    ZShow* m_show = nullptr;
+    ZPropertyValues m_current;
+    ZPropertyValues m_copyBuffer;
+    std::vector<ZPropertyValues> m_keys;
+    uint8_t m_allLayers = 0;
+    uint8_t m_allKeys = 0;
+    ZString m_name;
+    ZString m_link;
+    ZString m_text;
+    int32_t m_choice[3] = {0, 0, 0};
+    int32_t m_curve = kCurveConstantSpeed;
+    uint8_t m_visible = 1;
+    ZString m_fontName;
+    int32_t m_characterSet = kDefaultCharacterSet;
+    ZString m_texturePath[2];
+    ZString m_modelPath;
+    ZString m_effectPath;
+    int32_t m_selectedProperty = -1;
+    uint8_t m_sliderNotifications = 1;
+    uint8_t m_editNotifications = 1;
+    int32_t m_choiceCount[3] = {0, 0, 0};
+    const ZChoiceEntry* m_choiceList[3] = {nullptr, nullptr, nullptr};
+    int32_t m_propertyCount = 0;
+    const ZPropertyDescription* m_properties = nullptr;
+    ZTexture* m_texture[2] = {nullptr, nullptr};
+    ZXMesh* m_model = nullptr;
+    ZShaderEffect* m_effect = nullptr;
+    ZPool* m_textPool = nullptr;
+    ZPool* m_mediaPool = nullptr;
+
+private:
+    void StoreKeyNoPropagate();
+    bool DeleteKeyNoPropagate();
+    bool MoveKeyNoPropagate(int t, int d);
+    void ReverseKeysNoPropagate();
+    void CopyValuesNoPropagate();
+    void PasteValuesNoPropagate();
+    void InterpolateKeys(int t);
+    void DefaultsIntoCurrent();
+};
