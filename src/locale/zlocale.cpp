@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 ZLocale* g_pLocale = nullptr;
 
@@ -42,7 +43,16 @@ bool ZLocale::Load(const ZString& path)
     m_textsRead = 0;
     m_textsMissing = 0;
     FillBuiltinTexts();
-    const bool read = ReadFile(path);
+    bool read = false;
+    try
+    {
+        read = ReadFile(path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory for the file buffers: what was read so far stays.
+        read = false;
+    }
     ApplyFixedEdits();
     return read;
 }

@@ -33,48 +33,55 @@ void ZLocale::ApplyFixedEdits()
 {
     ZLocaleList* l = m_lists;
 
-    Remove(l[13], 0, 2);                                    // CAMERALAYERTYPE1
-    Remove(l[16], 3);                                       // CAMERALAYEREDITMODE
-    Remove(l[18], 1);                                       // LIGHTLAYERTYPE1
-    Remove(l[21], 3);                                       // LIGHTLAYEREDITMODE
-    l[1].MakeTextUpper(11);                                 // INTERFACE: "LAYER"
+    Remove(l[LOCALE_CAMERALAYERTYPE1], 0, 2);
+    Remove(l[LOCALE_CAMERALAYEREDITMODE], 3);
+    Remove(l[LOCALE_LIGHTLAYERTYPE1], 1);
+    Remove(l[LOCALE_LIGHTLAYEREDITMODE], 3);
+    l[LOCALE_INTERFACE].MakeTextUpper(11);     // "LAYER"
 
-    Remove(l[23], 1);                                       // MEDIALAYERTYPE1
-    Reorder(l[23], {0, 9, 10, 11, 5, 1, 2, 3, 14, 15, 16, 17, 4, 6, 7, 8, 12, 13});
+    Remove(l[LOCALE_MEDIALAYERTYPE1], 1);
+    Reorder(l[LOCALE_MEDIALAYERTYPE1],
+            {0, 9, 10, 11, 5, 1, 2, 3, 14, 15, 16, 17, 4, 6, 7, 8, 12, 13});
 
-    Remove(l[26], 3);                                       // MEDIALAYEREDITMODE
-    Reorder(l[26], {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 3});
+    Remove(l[LOCALE_MEDIALAYEREDITMODE], 3);
+    Reorder(l[LOCALE_MEDIALAYEREDITMODE],
+            {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 3});
 
-    Reorder(l[28], {1, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 6, 0,
-                    2});                                    // TEXTLAYERTYPE1
+    Reorder(l[LOCALE_TEXTLAYERTYPE1],
+            {1, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 6, 0, 2});
 
-    Remove(l[31], 19);                                      // TEXTLAYEREDITMODE
-    Remove(l[31], 12);
-    Reorder(l[31], {0, 1, 2, 12, 5, 6, 8, 9, 10, 11, 13, 18, 19, 14, 17, 15, 16, 20, 21, 22, 7, 4,
-                    23, 3, 24, 25});
+    Remove(l[LOCALE_TEXTLAYEREDITMODE], 19);
+    Remove(l[LOCALE_TEXTLAYEREDITMODE], 12);
+    Reorder(l[LOCALE_TEXTLAYEREDITMODE],
+            {0, 1, 2, 12, 5, 6, 8, 9, 10, 11, 13, 18, 19, 14, 17, 15, 16, 20, 21, 22, 7, 4,
+             23, 3, 24, 25});
 
-    Remove(l[29], 15);                                      // TEXTLAYERTYPE2
-    Remove(l[29], 12);
-    Reorder(l[29], {1, 2, 3, 24, 21, 4, 5, 6, 9, 10, 0, 7, 25, 26, 11, 23, 14, 15, 16, 17, 18, 19,
-                    22, 27, 20, 12, 13, 8});
+    Remove(l[LOCALE_TEXTLAYERTYPE2], 15);
+    Remove(l[LOCALE_TEXTLAYERTYPE2], 12);
+    Reorder(l[LOCALE_TEXTLAYERTYPE2],
+            {1, 2, 3, 24, 21, 4, 5, 6, 9, 10, 0, 7, 25, 26, 11, 23, 14, 15, 16, 17, 18, 19,
+             22, 27, 20, 12, 13, 8});
 
-    Remove(l[30], 0, 7);                                    // TEXTLAYERTYPE3
-    Remove(l[24], 2);                                       // MEDIALAYERTYPE2
-    Remove(l[24], 0);
-    Remove(l[25], 0, 3);                                    // MEDIALAYERTYPE3
+    Remove(l[LOCALE_TEXTLAYERTYPE3], 0, 7);
+    Remove(l[LOCALE_MEDIALAYERTYPE2], 2);
+    Remove(l[LOCALE_MEDIALAYERTYPE2], 0);
+    Remove(l[LOCALE_MEDIALAYERTYPE3], 0, 3);
 
-    Reorder(l[41], {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 15, 12, 14, 16, 17, 11,
-                    18});                                   // PARTICLELAYEREDITMODE
+    Reorder(l[LOCALE_PARTICLELAYEREDITMODE],
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 15, 12, 14, 16, 17, 11, 18});
 
-    Remove(l[38], 0, 2);                                    // PARTICLELAYERTYPE2
-    Reorder(l[38], {0, 2, 3, 4, 1, 5});
-    Remove(l[39], 0, 4);                                    // PARTICLELAYERTYPE1
-    Remove(l[40], 0, 5);                                    // PARTICLELAYERTYPE3
+    Remove(l[LOCALE_PARTICLELAYERTYPE2], 0, 2);
+    Reorder(l[LOCALE_PARTICLELAYERTYPE2],
+            {0, 2, 3, 4, 1, 5});
+    Remove(l[LOCALE_PARTICLELAYERTYPE1], 0, 4);
+    Remove(l[LOCALE_PARTICLELAYERTYPE3], 0, 5);
 
-    Reorder(l[36], {0, 1, 2, 3, 7, 4, 5, 6, 8});            // PLASMALAYEREDITMODE
-    Remove(l[33], 4);                                       // PLASMALAYERTYPE1
-    Reorder(l[33], {6, 7, 9, 0, 10, 11, 1, 2, 3, 4, 5, 8});
+    Reorder(l[LOCALE_PLASMALAYEREDITMODE],
+            {0, 1, 2, 3, 7, 4, 5, 6, 8});
+    Remove(l[LOCALE_PLASMALAYERTYPE1], 4);
+    Reorder(l[LOCALE_PLASMALAYERTYPE1],
+            {6, 7, 9, 0, 10, 11, 1, 2, 3, 4, 5, 8});
 
-    Remove(l[55], 0, 2);                                    // SCROLLERLAYERTYPE2
-    Remove(l[56], 0, 3);                                    // SCROLLERLAYERTYPE3
+    Remove(l[LOCALE_SCROLLERLAYERTYPE2], 0, 2);
+    Remove(l[LOCALE_SCROLLERLAYERTYPE3], 0, 3);
 }

@@ -105,4 +105,7 @@ TEST(BuiltinLists, ConstructorLoadsEnglish)
     EXPECT_EQ(Utf8(ZLocale::GetSectionKey(38)), "PARTICLELAYERTYPE2");
     EXPECT_EQ(Utf8(ZLocale::GetSectionKey(39)), "PARTICLELAYERTYPE1");
     EXPECT_EQ(Utf8(ZLocale::GetSectionKey(83)), "");
+    EXPECT_EQ(Utf8(ZLocale::GetSectionKey(LOCALE_PARTICLELAYERTYPE1)), "PARTICLELAYERTYPE1");
+    EXPECT_EQ(Utf8(ZLocale::GetSectionKey(LOCALE_TRANSLATOR)), "TRANSLATOR");
+    EXPECT_EQ(Utf8(ZLocale::GetSectionKey(LOCALE_UNUSED_66)), "");
 }

@@ -1,0 +1,196 @@
+#include "sources/media_folders.h"
+
+#include <vector>
+
+#include "foundation/message_box.h"
+#include "foundation/random.h"
+#include "sources/source_files.h"
+
+ZMediaFolders* g_pMediaFolders = nullptr;
+
+namespace {
+
+ZFileDialogHost* g_dialogHost = nullptr;
+
+struct KindRow {
+    const char16_t* folder;
+    bool dialog;
+    bool save;
+    const char16_t* title;
+    const char16_t* description;
+    const char16_t* pattern;
+    const char16_t* extension;
+};
+
+const KindRow kKinds[dPathTypeCount] = {
+    {u"\\Media\\Textures", true, false, u"Open Texture File",
+     u"Bitmap Files (.BMP, .JPG, .JPEG, .JPE, .PNG, .TGA, .DDS, .DIB)",
+     u"*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;*.TGA;*.DDS;*.DIB", u""},
+    {u"\\Media\\Videos", true, false, u"Open Video File", u"Video Files (.ASF, .AVI, .MPG, .MPEG, .VOB, .QT, .WMV, .MOV)",
+     u"*.ASF;*.AVI;*.MPG;*.MPEG;*.VOB;*.QT;*.WMV;*.MOV", u""},
+    {u"\\Media\\Audio", true, false, u"Open Audio File", u"Audio Files (.MP3, .WAV, .MID, .WMA)",
+     u"*.MP3;*.WAV;*.MID;*.WMA", u""},
+    {u"\\Media\\Exports", true, true, u"Save Bitmap File", u"Bitmap Files (.BMP)", u"*.BMP", u"bmp"},
+    {u"\\Media\\Exports", true, true, u"Save Bitmap File", u"Bitmap Files (.TGA)", u"*.TGA", u"tga"},
+    {u"\\Media\\Exports", true, true, u"Save AVI File", u"AVI Files (.AVI)", u"*.AVI", u"avi"},
+    {u"\\Media\\Shows", true, false, u"Open ZanthMirova DX9 File", u"ZanthMirova Show Files (.ZM)", u"*.ZM", u""},
+    {u"\\Media\\Shows", true, true, u"Save ZanthMirova DX9 File", u"ZanthMirova Show Files (.ZM)", u"*.ZM", u"zm"},
+    {u"\\Media\\Locales", true, false, u"Open ZanthMirova DX9 Locale File", u"ZanthMirova Locale Files (.TXT)", u"*.TXT",
+     u""},
+    {u"\\Media\\Presets", true, true, u"Save ZanthMirova DX9 Preset File", u"ZanthMirova Preset Files (.ZP)", u"*.ZP",
+     u"zp"},
+    {u"\\Media\\Undo", false, false, u"", u"", u"", u""},
+    {u"\\Media\\Skins", true, false, u"Open ZanthMirova DX9 Skin File", u"ZanthMirova Skin Files (.BMP)", u"*.BMP", u""},
+    {u"\\Media\\EPS", true, false, u"Open EPS File", u"EPS Files (.EPS)", u"*.EPS", u""},
+    {u"\\Media\\Models", true, false, u"Open 3D Model File", u"X Files (.X)", u"*.X", u""},
+    {u"\\Media\\Effects", true, false, u"Open Vertex/Pixel Shader Effect File", u"Effect Files (.FX)", u"*.FX", u""},
+    {u"\\Media\\Cache", false, false, u"", u"", u"", u""},
+    {u"\\Media\\Sketches", true, false, u"Open Sketch File", u"EPS Files (.EPS)", u"*.EPS", u""},
+};
+
+bool ValidType(int type) { return type >= 0 && type < dPathTypeCount; }
+
+ZString Upper(ZString s)
+{
+    s.MakeUpper();
+    return s;
+}
+
+bool EndsWithNoCase(const ZString& s, const char16_t* tail)
+{
+    ZString t(tail);
+    const int n = s.GetLength(), m = t.GetLength();
+    if (n < m)
+        return false;
+    return ZString(s.GetBuffer(), n - m, n - 1).isEqualNoCase(t);
+}
+
+}  // namespace
+
+void SetFileDialogHost(ZFileDialogHost* host) { g_dialogHost = host; }
+
+ZString ZMediaFolders::DefaultFolder(const ZString& programFolder, int type)
+{
+    if (!ValidType(type))
+        return ZString();
+    return programFolder + kKinds[type].folder;
+}
+
+bool ZMediaFolders::GetDialogRequest(int type, ZFileDialogRequest& out)
+{
+    if (!ValidType(type) || !kKinds[type].dialog)
+        return false;
+    const KindRow& k = kKinds[type];
+    out.title = k.title;
+    out.filterDescription = k.description;
+    out.filterPattern = k.pattern;
+    out.defaultExtension = k.extension;
+    out.save = k.save;
+    return true;
+}
+
+ZMediaFolders::ZMediaFolders()
+{
+    const ZString program = SourceExeDirectory();
+    for (int i = 0; i < dPathTypeCount; ++i)
+        m_folders[i] = DefaultFolder(program, i);
+    const ZString media = program + u"\\Media";
+    if (!SourceIsDirectory(media))
+        SourceMakeFolder(media);
+    for (int i = 0; i < dPathTypeCount; ++i)
+        if (!SourceIsDirectory(m_folders[i]))
+            SourceMakeFolder(m_folders[i]);
+}
+
+ZString ZMediaFolders::GetFolder(int type) const { return ValidType(type) ? m_folders[type] : ZString(); }
+
+void ZMediaFolders::SetFolder(int type, const ZString& folder)
+{
+    if (!ValidType(type) || folder.isEmpty() || type == PathPresets || type == PathUndo || type == PathCache)
+        return;
+    m_folders[type] = folder;
+}
+
+ZString ZMediaFolders::BrowseForFile(void* owner, int type)
+{
+    ZFileDialogRequest request;
+    if (!GetDialogRequest(type, request)) {
+        ShowMessage(ZString(u"Unknown PathType"), MESSAGE_ERROR);
+        return ZString();
+    }
+    request.owner = owner;
+    request.startFolder = m_folders[type];
+    ZString chosen = g_dialogHost ? g_dialogHost->BrowseFile(request) : ZString();
+    if (!chosen.isEmpty())
+        m_folders[type] = chosen.GetDirectory();
+    return chosen;
+}
+
+ZString PickRandomShowFolder(const ZString& path)
+{
+    const ZString folder = path.GetDirectory();
+    if (!SourceIsDirectory(folder))
+        return ZString();
+    SeedRandomFromTime();
+    static const char16_t* const skipped[] = {u"_LAB", u"VJ", u"DYNAMIC CONTENT", u"."};
+    std::vector<ZString> names;
+    for (const SourceFolderEntry& e : SourceListFolder(folder)) {
+        if (!e.folder)
+            continue;
+        const ZString upper = Upper(e.name);
+        bool qualifies = true;
+        for (const char16_t* s : skipped)
+            if (upper.Contains(ZString(s)))
+                qualifies = false;
+        if (!qualifies)
+            continue;
+        names.push_back(upper);
+        if (names.size() == 16)
+            break;
+    }
+    if (names.empty())
+        return ZString();
+    return folder + u"\\" + names[static_cast<size_t>(RandomInt(static_cast<int>(names.size())))];
+}
+
+ZString PickShowInFolder(const ZString& path, bool random)
+{
+    const ZString folder = path.GetDirectory();
+    if (!SourceIsDirectory(folder))
+        return ZString();
+    SeedRandomFromTime();
+    std::vector<ZString> names;
+    for (const SourceFolderEntry& e : SourceListFolder(folder)) {
+        if (e.folder || !EndsWithNoCase(e.name, u".zm"))
+            continue;
+        names.push_back(Upper(e.name));
+        if (names.size() == 100)
+            break;
+    }
+    if (names.empty())
+        return ZString();
+    if (names.size() == 1)
+        return folder + u"\\" + names[0];
+    if (random)
+        return folder + u"\\" + names[static_cast<size_t>(RandomInt(static_cast<int>(names.size())))];
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < names.size(); ++i) {
+            if (names[i].isGreater(names[i + 1])) {
+                std::swap(names[i], names[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+    const ZString own = Upper(path.GetFileName());
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].isEqual(own))
+            return folder + u"\\" + names[(i + 1) % names.size()];
+    return folder + u"\\" + names[0];
+}
+
+ZString PickShowInRandomFolder(const ZString& path, bool random)
+{
+    return PickShowInFolder(PickRandomShowFolder(path) + u"\\x.zm", random);
+}

@@ -1,0 +1,39 @@
+#include "sources/source_files.h"
+
+#include <algorithm>
+
+#include "platform/sys/file.h"
+#include "platform/sys/path.h"
+
+ZString SourceExeDirectory() { return ZString::FromUtf8(zplat::ProgramFolder()); }
+
+bool SourceFileExists(const ZString& path) { return !path.isEmpty() && zplat::FileCanBeOpened(path.ToUtf8()); }
+
+bool SourceIsDirectory(const ZString& path) { return !path.isEmpty() && zplat::IsFolder(path.ToUtf8()); }
+
+bool SourceDeleteFile(const ZString& path) { return !path.isEmpty() && zplat::DeleteFileAt(path.ToUtf8()); }
+
+bool SourceMakeFolder(const ZString& path) { return !path.isEmpty() && zplat::MakeFolder(path.ToUtf8()); }
+
+std::vector<SourceFolderEntry> SourceListFolder(const ZString& folder)
+{
+    std::vector<SourceFolderEntry> out;
+    if (folder.isEmpty())
+        return out;
+    const std::string base = folder.ToUtf8();
+    std::vector<std::string> names = zplat::ListFolder(base);
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const std::string la = lower(a), lb = lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    out.reserve(names.size());
+    for (const std::string& n : names)
+        out.push_back({ZString::FromUtf8(n), zplat::IsFolder(base + "/" + n)});
+    return out;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// File-system calls of the media sources, taking the system's Windows-style
+// paths (the path module finds them without regard to case).
+#include <vector>
+
+#include "foundation/zstring.h"
+
+// The program's folder, without a trailing separator.
+ZString SourceExeDirectory();
+// A regular file that can be opened for reading (and no file object holds it).
+bool SourceFileExists(const ZString& path);
+bool SourceIsDirectory(const ZString& path);
+bool SourceDeleteFile(const ZString& path);
+bool SourceMakeFolder(const ZString& path);
+
+struct SourceFolderEntry
+{
+    ZString name;
+    bool folder = false;
+};
+// The entries of a folder ("." and ".." left out), sorted without regard to
+// case so that capped listings take the same entries on every system.
+std::vector<SourceFolderEntry> SourceListFolder(const ZString& folder);
