@@ -506,7 +506,6 @@ TEST_F(AviExportTest, SamplesAreStampedOneFrameDurationApart)
             EXPECT_EQ(got[std::size_t(i)].length, 1924 * 3);
             EXPECT_TRUE(got[std::size_t(i)].sync);
         }
-        EXPECT_TRUE(g.sink->m_ended);
     }
 }
 

@@ -132,6 +132,17 @@ public:
         return CBaseFilter::Pause();
     }
 
+    // A stream stopped without its end still owes the encoder's delayed pictures:
+    // they go downstream while the multiplexer is still running.
+    HRESULT Stop() override
+    {
+        CAutoLock lock(*m_lock);
+        HRESULT flushed = S_OK;
+        if (!IsStopped()) flushed = Flush();
+        const HRESULT hr = CBaseFilter::Stop();
+        return Failed(hr) ? hr : flushed;
+    }
+
     HRESULT OpenEncoder(const MediaType& mt)
     {
         const VIDEOINFOHEADER* vih = mt.VideoInfo();
