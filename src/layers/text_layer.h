@@ -34,6 +34,8 @@ public:
     ZLayer* GetPlasmaChild() const;
     const ZText& GetTextEngine() const { return m_characters; }
 
+    D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const override;
+
     bool isEpsFont() const;
     // Takes the parent's text, alignment, curve, font and layout values; the parent or null.
     ZLayer* CopyFromParent();
