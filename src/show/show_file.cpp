@@ -20,10 +20,11 @@ bool ZShow::WriteShow(const ZString& path, bool withMedia)
     ZTextTableFile file(path, true);
     if (!file.IsOk())
         return false;
-    if (m_title.GetLength() > 100)
-        m_title.Truncate(100);
-    if (m_info.GetLength() > 500)
-        m_info.Truncate(500);
+    // Only what is written is cut: an undo snapshot must not shorten the show's own texts.
+    ZString title(m_title);
+    title.Truncate(100);
+    ZString info(m_info);
+    info.Truncate(500);
     file.EndLine(ZString(u"ZanthMirova Show ") + ZString(kShowFileVersion, 1, 10));
     file.WriteTagInt(u"LEN", m_length);
     file.WriteString(u"SIZ");
@@ -34,10 +35,10 @@ bool ZShow::WriteShow(const ZString& path, bool withMedia)
     file.WriteString(u"BGC");
     file.WriteVector(m_background[0], m_background[1], m_background[2]);
     file.EndLine(ZString());
-    if (!m_title.isEmpty())
-        file.WriteTagString(u"TIT", m_title);
-    if (!m_info.isEmpty())
-        file.WriteTagString(u"INF", m_info);
+    if (!title.isEmpty())
+        file.WriteTagString(u"TIT", title);
+    if (!info.isEmpty())
+        file.WriteTagString(u"INF", info);
     if (!m_nextShow.isEmpty())
         file.WriteTagString(u"NXT", MediaPathHooks().MakeShowRelativePath(m_nextShow, path));
     for (int i = 0; i < m_layerCount; ++i)

@@ -1,0 +1,15 @@
+#pragma once
+// The camera layer (kind 0): sets view and projection before the others draw.
+#include "show/layer.h"
+
+class ZCameraLayer : public ZLayer
+{
+public:
+    explicit ZCameraLayer(ZShow* show);
+    int GetType() const override { return kLayerCamera; }
+    double GetDrawDepth() const override { return 0.0; }
+    ZString GetDisplayName() const override;
+    void UpdateLayerMenu() override;
+    bool IsPropertyEnabled(int) const override { return true; }
+    void ResetToDefaults() override;
+};

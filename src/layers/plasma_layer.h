@@ -1,0 +1,26 @@
+#pragma once
+// The plasma layer (kind 2): a procedural picture computed every frame; alone it
+// covers the view behind everything, attached it paints its parent.
+#include "show/layer.h"
+
+#include <memory>
+
+class ZPlasmaLayer : public ZLayer
+{
+public:
+    // parentIndex -1 gives no parent; a preset other than "" and "DEFAULT" is read.
+    ZPlasmaLayer(ZShow* show, int parentIndex, const ZString& preset);
+    int GetType() const override { return kLayerPlasma; }
+    double GetDrawDepth() const override { return 3002.0; }
+    ZString GetDisplayName() const override;
+    void UpdateLayerMenu() override;
+    bool IsPropertyEnabled(int property) const override;
+    void ResetToDefaults() override;
+    void ResetToDefaultsAsChild() override;
+    int GetParentPropertyIndex() const override { return 8; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_pixels;   // 128 x 128 x 4 bytes
+    int m_phase = 0;
+    int m_size = -1;
+};

@@ -1,0 +1,79 @@
+// GLSL programs that reproduce the fixed-function pipeline: per-vertex
+// lighting (point, spot and directional lights, material or vertex colour
+// sources, local-viewer specular), the texture-stage cascade, specular added
+// after texturing, alpha test, flat or Gouraud colours. One program is built
+// per combination of the states that shape the code, and kept.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace zgfx {
+
+constexpr unsigned kFfpStages = 4;  // stages the generated code evaluates
+constexpr unsigned kFfpLights = 8;
+
+enum class TexKind : std::uint8_t { None = 0, Tex2D = 1, Cube = 2, Volume = 3 };
+
+struct FfpStageKey {
+    std::uint8_t colorOp = 1, colorArg1 = 2, colorArg2 = 1;
+    std::uint8_t alphaOp = 1, alphaArg1 = 2, alphaArg2 = 1;
+    TexKind tex = TexKind::None;
+    std::uint8_t texCoord = 0;  // texture-coordinate set 0 or 1
+};
+
+struct FfpKey {
+    std::uint8_t pretransformed = 0;  // positions are screen x, y, z, rhw
+    std::uint8_t lighting = 0;
+    std::uint8_t specular = 0;  // specular added after texturing
+    std::uint8_t localViewer = 1;
+    std::uint8_t normalize = 0;
+    std::uint8_t flat = 0;
+    std::uint8_t hasColor = 0;     // the vertex carries a diffuse colour
+    std::uint8_t hasSpecular = 0;  // the vertex carries a specular colour
+    std::uint8_t diffuseSource = 0, ambientSource = 0, specularSource = 0, emissiveSource = 0;
+    std::uint8_t lightCount = 0;
+    std::uint8_t alphaFunc = 0;  // 0: no alpha test, else the compare function
+    std::uint8_t stageCount = 0;
+    FfpStageKey stages[kFfpStages];
+
+    std::string Bytes() const;
+};
+
+// Uniform and attribute locations of a built program.
+struct FfpProgram {
+    unsigned program = 0;
+    int worldView = -1, projection = -1, normalMatrix = -1, depthPixel = -1, screenMap = -1;
+    int globalAmbient = -1, matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
+    int lightPos = -1, lightDir = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightAtten = -1,
+        lightSpot = -1;
+    int pointSize = -1, textureFactor = -1, alphaRef = -1, stageConstant = -1;
+    int sampler[kFfpStages] = {-1, -1, -1, -1};
+};
+
+// Vertex attribute slots used by the programs.
+enum FfpAttrib : unsigned {
+    kAttribPosition = 0,
+    kAttribNormal = 1,
+    kAttribColor = 2,
+    kAttribSpecular = 3,
+    kAttribTex0 = 4,
+    kAttribTex1 = 5,
+    kAttribTangent = 6
+};
+
+class FfpProgramCache {
+public:
+    ~FfpProgramCache();
+    // Builds or finds the program of key; null when compiling fails.
+    const FfpProgram* Get(const FfpKey& key);
+    // The GLSL sources (for tests and diagnostics).
+    static std::string VertexSource(const FfpKey& key);
+    static std::string FragmentSource(const FfpKey& key);
+
+private:
+    std::map<std::string, FfpProgram> programs_;
+};
+
+}  // namespace zgfx
