@@ -145,7 +145,7 @@ void ZLayer::ReverseKeysNoPropagate()
 {
     const int length = m_show != nullptr ? m_show->GetLength() : 0;
     for (auto& key : m_keys)
-        key.time = length - key.time;
+        key.time = ClampToInt(static_cast<long long>(length) - key.time);
     SortKeys();
 }
 

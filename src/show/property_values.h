@@ -28,3 +28,13 @@ struct ZPropertyValues
         return true;
     }
 };
+
+// Key times come from files: sums and differences are clamped into the int range.
+inline int32_t ClampToInt(long long v)
+{
+    if (v > 2147483647LL)
+        return 2147483647;
+    if (v < -2147483647LL - 1)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}

@@ -330,6 +330,25 @@ void ZShow::SetShowTime(int t)
 
 void ZShow::SetShowLength(int length, bool rescaleKeys, bool cutKeys)
 {
+    ChangeLength(length, rescaleKeys, cutKeys);
+    // The snapshot is taken after the change, so Redo brings the new length back.
+    MarkChangedWithSnapshot();
+}
+
+void ZShow::MarkChangedWithSnapshot()
+{
+    if (m_loading)
+        return;
+    if (!m_modified)
+    {
+        m_modified = 1;
+        ShowAppHooks().UpdateTitle();
+    }
+    SaveUndoSnapshot();
+}
+
+void ZShow::ChangeLength(int length, bool rescaleKeys, bool cutKeys)
+{
     const int oldLength = m_length;
     m_length = std::clamp(length, kMinShowLength, kMaxShowLength);
     if (rescaleKeys)
@@ -362,23 +381,13 @@ void ZShow::SetShowLength(int length, bool rescaleKeys, bool cutKeys)
             if (m_layers[i] != nullptr)
                 m_layers[i]->TruncateKeys(m_length);
     }
-    // The snapshot is taken after the change, so Redo brings the new length back.
-    if (!m_loading)
-    {
-        if (!m_modified)
-        {
-            m_modified = 1;
-            ShowAppHooks().UpdateTitle();
-        }
-        SaveUndoSnapshot();
-    }
 }
 
 bool ZShow::InsertOrDeleteTime(int time, int span)
 {
     if (span == 0 || static_cast<long long>(m_length) + span <= 0)
         return false;
-    SetShowLength(m_length + span, false, false);
+    ChangeLength(ClampToInt(static_cast<long long>(m_length) + span), false, false);
     for (int i = 0; i < m_layerCount; ++i)
     {
         ZLayer* l = m_layers[i];
@@ -403,8 +412,10 @@ bool ZShow::InsertOrDeleteTime(int time, int span)
         }
         for (int k = 0; k < l->GetKeyCount(); ++k)
             if (l->GetKeyTime(k) > time)
-                l->SetKeyTime(k, l->GetKeyTime(k) + span);
+                l->SetKeyTime(k, ClampToInt(static_cast<long long>(l->GetKeyTime(k)) + span));
     }
+    // One snapshot for the whole operation, after the keys have moved.
+    MarkChangedWithSnapshot();
     return true;
 }
 

@@ -115,6 +115,8 @@ public:
 private:
     bool ReadShowInto(const ZString& path, bool keepPath, const ZString& keptPath);
     void DeleteLayerAt(int position);
+    void ChangeLength(int length, bool rescaleKeys, bool cutKeys);
+    void MarkChangedWithSnapshot();
     void UpdateUndoCommands();
     bool StepUndo(bool back);
 

@@ -1,0 +1,88 @@
+#include "show_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST_F(ShowTest, EachEditWritesOneSnapshotAndUndoRedoWalkThem)
+{
+    ZShow show;
+    ASSERT_TRUE(show.NewShowContents(u"Hello", ZString()));
+    ASSERT_TRUE(show.WriteShow(Path("own.zm"), false));
+    EXPECT_EQ(show.GetUndoRing().GetCount(), 1);
+    EXPECT_FALSE(app.commands[kCommandUndo]);
+    ZLayer* text = show.GetLayer(3);
+    text->SetName(u"one");
+    text->SetName(u"two");
+    EXPECT_EQ(show.GetUndoRing().GetCount(), 3);
+    EXPECT_TRUE(app.commands[kCommandUndo]);
+    ASSERT_TRUE(show.Undo());
+    EXPECT_TRUE(show.GetLayer(3)->GetName().isEqual(u"one"));
+    EXPECT_TRUE(show.IsModified());
+    EXPECT_EQ(show.GetPath().ToUtf8(), (dir / "own.zm").string());   // Save goes to the show's file
+    EXPECT_TRUE(app.commands[kCommandRedo]);
+    ASSERT_TRUE(show.Redo());
+    EXPECT_TRUE(show.GetLayer(3)->GetName().isEqual(u"two"));
+    EXPECT_FALSE(show.Redo());
+    // Undo, Undo, edit: Undo returns to the state undone to, not into the dropped branch.
+    ASSERT_TRUE(show.Undo());
+    ASSERT_TRUE(show.Undo());
+    show.GetLayer(3)->SetName(u"three");
+    EXPECT_EQ(show.GetUndoRing().GetCount(), 2);
+    EXPECT_FALSE(app.commands[kCommandRedo]);
+    ASSERT_TRUE(show.Undo());
+    EXPECT_TRUE(show.GetLayer(3)->GetName().isEmpty());
+    EXPECT_FALSE(show.Undo());
+}
+
+TEST_F(ShowTest, RedoBringsANewLengthBack)
+{
+    ZShow show;
+    ASSERT_TRUE(show.NewShowContents(ZString(), ZString()));
+    show.SetShowLength(5000, false, false);
+    EXPECT_EQ(show.GetLength(), 5000);
+    ASSERT_TRUE(show.Undo());
+    EXPECT_EQ(show.GetLength(), 3000);
+    ASSERT_TRUE(show.Redo());
+    EXPECT_EQ(show.GetLength(), 5000);
+}
+
+TEST_F(ShowTest, UnreadableSnapshotLeavesTheShowAndTheRingAsTheyWere)
+{
+    ZShow show;
+    ASSERT_TRUE(show.NewShowContents(u"Hello", ZString()));
+    show.GetLayer(3)->SetName(u"one");
+    // Spoil the snapshot Undo would read.
+    const int slot = show.GetUndoRing().GetSlot() - 1;
+    WriteBytes("Undo/Undo" + std::to_string(slot) + ".zm", "garbage");
+    EXPECT_FALSE(show.Undo());
+    EXPECT_EQ(show.GetLayerCount(), 4);
+    EXPECT_TRUE(show.GetLayer(3)->GetName().isEqual(u"one"));
+    EXPECT_EQ(show.GetUndoRing().GetStepsBack(), 0);
+    EXPECT_TRUE(app.commands[kCommandUndo]);
+}
+
+TEST_F(ShowTest, SnapshotThatCannotBeWrittenIsNotCounted)
+{
+    ZShow show;
+    ASSERT_TRUE(show.NewShowContents(ZString(), ZString()));
+    ASSERT_EQ(show.GetUndoRing().GetCount(), 1);
+    paths.undo = (dir / "missing" / "folder").string();
+    show.GetLayer(1)->SetName(u"x");
+    EXPECT_EQ(show.GetUndoRing().GetCount(), 1);
+    EXPECT_FALSE(app.commands[kCommandUndo]);
+    EXPECT_TRUE(show.IsModified());
+    EXPECT_TRUE(show.GetPath().isEmpty());
+}
+
+TEST_F(ShowTest, ThePlayerKeepsNoUndo)
+{
+    app.toolWindow = false;
+    ZShow show;
+    ASSERT_TRUE(show.NewShowContents(ZString(), ZString()));
+    show.GetLayer(1)->SetName(u"x");
+    EXPECT_EQ(show.GetUndoRing().GetCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Undo" / "Undo1.zm"));
+}
+
+}  // namespace
