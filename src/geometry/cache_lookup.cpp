@@ -1,0 +1,35 @@
+#include "geometry/cache_lookup.h"
+
+#include <utility>
+
+namespace
+{
+CacheLookupFunction& Installed()
+{
+    static CacheLookupFunction lookup;
+    return lookup;
+}
+
+bool IsHttpUrl(const ZString& text)
+{
+    ZString lower = text;
+    lower.MakeLower();
+    return lower.StartsWith(u"http://") || lower.StartsWith(u"https://");
+}
+}  // namespace
+
+CacheLookupFunction SetGeometryCacheLookup(CacheLookupFunction lookup)
+{
+    CacheLookupFunction previous = std::move(Installed());
+    Installed() = std::move(lookup);
+    return previous;
+}
+
+ZString LookupGeometryCachePath(const ZString& reference)
+{
+    if (Installed())
+        return Installed()(reference);
+    if (reference.isEmpty() || IsHttpUrl(reference))
+        return ZString();
+    return reference;
+}

@@ -1,0 +1,142 @@
+#include "geometry_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "foundation/matrix_helpers.h"
+#include "geometry/eps_reader.h"
+#include "geometry/extrusion_style.h"
+#include "geometry/mesh_creator.h"
+#include "geometry/quality_setting.h"
+
+namespace
+{
+class GeometryBuffers : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZMeshOutline::AllocateBuffers());
+        ASSERT_TRUE(ZMeshCreator::AllocateBuffers());
+    }
+    void TearDown() override
+    {
+        ZMeshOutline::FreeBuffers();
+        ZMeshCreator::FreeBuffers();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_buffers = ::testing::AddGlobalTestEnvironment(new GeometryBuffers);
+
+MeshSnapshot Snapshot(int vertexCount, int triangleCount)
+{
+    MeshSnapshot s;
+    const ZVertex* v = ZMeshCreator::GetVertices();
+    const uint32_t* i = ZMeshCreator::GetIndices();
+    s.vertices.assign(v, v + vertexCount);
+    s.indices.assign(i, i + 3 * static_cast<size_t>(triangleCount));
+    return s;
+}
+}  // namespace
+
+float MeshSnapshot::MinZ() const
+{
+    float z = INFINITY;
+    for (const ZVertex& v : vertices)
+        z = std::fmin(z, v.position.z);
+    return z;
+}
+
+float MeshSnapshot::MaxZ() const
+{
+    float z = -INFINITY;
+    for (const ZVertex& v : vertices)
+        z = std::fmax(z, v.position.z);
+    return z;
+}
+
+bool MeshSnapshot::SameBytes(const MeshSnapshot& other) const
+{
+    return vertices.size() == other.vertices.size() && indices == other.indices &&
+           std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(ZVertex)) == 0;
+}
+
+MeshSnapshot SnapshotLastCreatorMesh()
+{
+    return Snapshot(ZMeshCreator::GetLastMeshVertexCount(), ZMeshCreator::GetLastMeshTriangleCount());
+}
+
+MeshSnapshot SnapshotCreator(const ZMeshCreator& creator)
+{
+    return Snapshot(creator.GetVertexCount(), creator.GetTriangleCount());
+}
+
+::testing::AssertionResult IsValidMesh(const MeshSnapshot& mesh)
+{
+    if (mesh.VertexCount() < 1 || mesh.VertexCount() > 60000)
+        return ::testing::AssertionFailure() << "vertex count " << mesh.VertexCount();
+    if (mesh.TriangleCount() < 1 || mesh.TriangleCount() > 60000)
+        return ::testing::AssertionFailure() << "triangle count " << mesh.TriangleCount();
+    if (mesh.indices.size() % 3 != 0)
+        return ::testing::AssertionFailure() << "index count not a multiple of 3";
+    for (size_t i = 0; i < mesh.indices.size(); ++i)
+        if (mesh.indices[i] >= static_cast<uint32_t>(mesh.VertexCount()) || mesh.indices[i] > 0xFFFF)
+            return ::testing::AssertionFailure() << "index " << i << " is " << mesh.indices[i];
+    for (int i = 0; i < mesh.VertexCount(); ++i)
+    {
+        const ZVertex& v = mesh.vertices[i];
+        const float f[] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                           v.u,          v.v,          v.tangent.x,  v.tangent.y, v.tangent.z};
+        for (float x : f)
+            if (!std::isfinite(x))
+                return ::testing::AssertionFailure() << "vertex " << i << " has a value that is not finite";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string TestDataPath(const char* name) { return std::string(ZM_TEST_DATA_DIR) + "/" + name; }
+
+std::string TestScratchDir()
+{
+    const char* env = std::getenv("ZM_TEST_TMP");
+    std::string dir = env && *env ? env : (std::filesystem::temp_directory_path() / "zm_geometry_tests").string();
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& b, MeshSnapshot& out)
+{
+    SetGeometryQualitySetting(b.quality);
+    ZMeshOutline* outline = new ZMeshOutline;
+    bool ok = ReadEpsOutline(ZString::FromUtf8(epsPath), outline, b.quality);
+    if (ok)
+    {
+        const ZBox box = outline->GetBox();
+        const float s = std::fmax(box.maxX - box.minX, box.maxY - box.minY);
+        ok = s > 0.0f;
+        if (ok)
+        {
+            const D3DXVECTOR3 c = box.GetCenter();
+            outline->TranslateScale(-c.x, -c.y, 200.0f / s);
+        }
+    }
+    const int style = b.style;
+    const bool plainInset = style == StyleFlat || style == StyleSolid || style == StyleInverted || style < 0;
+    if (ok)
+        ok = outline->PrepareOutline(plainInset ? 0.0f : b.bevel.x);
+    if (ok && style == StyleInverted)
+        ok = outline->MakeInvertedFrame(b.bevel.x);
+    if (ok)
+    {
+        const bool sphered = style == StyleSphered || style == StyleInsideSphered || style == StyleOutlineSphered;
+        const bool decorated = style == StyleSpikes || style == StyleHairy || style == StyleSequinned || style == StyleDiamonds;
+        const float maxEdge = sphered || (b.quality == 2 && !decorated) ? 50.0f : 0.0f;
+        outline->BuildExtrudedMesh(nullptr, style, MatrixIdentity(), b.bevel, b.explosion, maxEdge, b.companion,
+                                   b.decorationSize, b.decorationDensity, 0x00FFFFFF, b.revolveAngle);
+        out = SnapshotLastCreatorMesh();
+    }
+    delete outline;
+    return ok;
+}
