@@ -119,3 +119,14 @@ TEST(MessageBox, WithoutSinkGoesToDebugOutputWithSafeAnswers)
     EXPECT_NE(debug.Text().find("ZanthMirova DX9: Oops\n"), std::string::npos);
     SetMessageBoxSink(std::move(previous));
 }
+
+#include "foundation/debug_text.h"
+
+TEST(DebugText, GoesToTheDebugOutput)
+{
+    zplat::DebugCapture debug;
+    OutputDebugText(ZString(u"Cache Hit! http://x\n"));
+    OutputDebugText("Downloading ");
+    OutputDebugText(static_cast<const char*>(nullptr));
+    EXPECT_EQ(debug.Text(), "Cache Hit! http://x\nDownloading ");
+}

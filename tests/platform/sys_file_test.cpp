@@ -173,3 +173,21 @@ TEST(SysFile, WholeFileHelpersAndFolders)
     EXPECT_TRUE(DeleteFileAt(dir + "/w.txt"));
     EXPECT_FALSE(PathExists(dir + "/w.txt"));
 }
+
+TEST(SysFile, ReadOnlyFileIsNotReplaced)
+{
+    std::string dir = zmtest::MakeScratchFolder("rofile");
+    std::string path = dir + "/locked.zm";
+    std::ofstream(path) << "keep";
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.c_str(), 0777);  // the folder itself is writable
+    int rc = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return false;
+        File f;
+        return !f.OpenWrite(path) && f.Error() == FileError::OpenFailed;
+    });
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Slurp(path), "keep");
+}

@@ -125,6 +125,11 @@ bool File::OpenWrite(std::string_view path)
         }
         if (::realpath(target.c_str(), real))
             target = real;
+        // A file the user made read-only is not replaced, as it could not be deleted.
+        if (::access(target.c_str(), W_OK) != 0) {
+            Fail(FileError::OpenFailed, errno);
+            return false;
+        }
         // The old file must not be held by anyone else, as a delete would require.
         int lockFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         if (lockFd >= 0) {

@@ -1,0 +1,34 @@
+#pragma once
+// Where ZText gets its character meshes, their boxes, the kerning of a pair and
+// the extent of a face. The program uses the mesh registry and the character
+// mesh builder; tests install glyphs of known boxes.
+#include "foundation/zbox.h"
+#include "foundation/zstring.h"
+
+class IDirect3DDevice9;
+class ZXMesh;
+struct ZGlyphKey;
+
+class ZTextGlyphSource
+{
+public:
+    virtual ~ZTextGlyphSource() = default;
+    // One reference on the mesh of the key; null when it cannot be built.
+    virtual ZXMesh* AcquireGlyph(const ZGlyphKey& key) = 0;
+    virtual void ReleaseGlyph(ZXMesh* mesh) = 0;
+    // The mesh holds a device mesh and was built for exactly this key.
+    virtual bool IsBuiltFor(ZXMesh* mesh, const ZGlyphKey& key) = 0;
+    // The character's layout box.
+    virtual ZBox GetLayoutBox(ZXMesh* mesh) = 0;
+    // The font name of the key the mesh was built for.
+    virtual ZString GetFontName(ZXMesh* mesh) = 0;
+    virtual float MeasureKerning(IDirect3DDevice9* device, const ZGlyphKey& key, char16_t left,
+                                 char16_t right) = 0;
+    virtual void GetNormalisedExtent(const ZString& font, IDirect3DDevice9* device, float& bottom,
+                                     float& top) = 0;
+};
+
+// The process-wide source; the registry-backed one unless another is installed.
+ZTextGlyphSource* GetTextGlyphSource();
+// Installs a source (null restores the registry-backed one) and returns the previous.
+ZTextGlyphSource* SetTextGlyphSource(ZTextGlyphSource* source);
