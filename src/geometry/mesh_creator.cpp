@@ -6,6 +6,7 @@
 
 #include "geometry/geometry_maths.h"
 #include "foundation/message_box.h"
+#include "geometry/vertex_lookup.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ ZMeshCreator::ZMeshCreator(int flags, float explosion, bool decorationsOnly, con
 
 ZMeshCreator::~ZMeshCreator()
 {
+    delete m_lookup;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -78,6 +80,21 @@ ZMeshCreator::~ZMeshCreator()
 bool ZMeshCreator::IsUsable() const { return s_instance == this && s_vertices && s_indices; }
 
 void ZMeshCreator::AppendVertexUnchecked(const ZVertex& v) { s_vertices[m_vertexCount++] = v; }
+
+// The first vertex from index 0 that is nearly equal to v, or -1.
+int ZMeshCreator::FindMergeTarget(const ZVertex& v)
+{
+    if (!m_lookup)
+        m_lookup = new (std::nothrow) ZVertexLookup;
+    if (!m_lookup)
+    {
+        for (int i = 0; i < m_vertexCount; ++i)
+            if (s_vertices[i].IsNearlyEqual(v))
+                return i;
+        return -1;
+    }
+    return m_lookup->FindFirst(s_vertices, m_vertexCount, v);
+}
 
 void ZMeshCreator::AppendTriangleUnchecked(int a, int b, int c)
 {
@@ -93,9 +110,11 @@ int ZMeshCreator::AddVertex(const ZVertex& vertex, bool merge)
     if (!IsUsable())
         return -1;
     if (merge)
-        for (int i = 0; i < m_vertexCount; ++i)
-            if (s_vertices[i].IsNearlyEqual(vertex))
-                return i;
+    {
+        const int found = FindMergeTarget(vertex);
+        if (found >= 0)
+            return found;
+    }
     if (m_vertexCount >= kMaxVertices)
         return -1;
     AppendVertexUnchecked(vertex);
@@ -398,9 +417,8 @@ void ZMeshCreator::AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatr
                 if (k >= 0 && k < m_vertexCount && s_vertices[k].IsNearlyEqual(v))
                     found = k;
             }
-            for (int k = 0; k < m_vertexCount && found < 0; ++k)
-                if (s_vertices[k].IsNearlyEqual(v))
-                    found = k;
+            if (found < 0)
+                found = FindMergeTarget(v);
         }
         if (found < 0)
         {

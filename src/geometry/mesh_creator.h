@@ -7,7 +7,8 @@
 #include "geometry/geometry_maths.h"
 #include "platform/d3dx/d3dx_math.h"
 
-struct ID3DXMesh;
+class ZVertexLookup;
+class ID3DXMesh;
 struct IDirect3DDevice9;
 
 enum DecorationFlags : int
@@ -75,6 +76,7 @@ private:
     ID3DXMesh* CopyToMesh(IDirect3DDevice9* device);
     void AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatrix, int depth);
     void AppendVertexUnchecked(const ZVertex& v);
+    int FindMergeTarget(const ZVertex& v);
     void AppendTriangleUnchecked(int a, int b, int c);
 
     int m_flags = 0;
@@ -86,4 +88,5 @@ private:
     float m_decorationDensity = 0.0f;
     int m_vertexCount = 0;
     int m_triangleCount = 0;
+    ZVertexLookup* m_lookup = nullptr;
 };

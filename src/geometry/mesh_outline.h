@@ -9,7 +9,7 @@
 #include "platform/d3dx/d3dx_math.h"
 
 class ZMeshCreator;
-struct ID3DXMesh;
+class ID3DXMesh;
 struct IDirect3DDevice9;
 
 // What the pixel styles read of a character's key.

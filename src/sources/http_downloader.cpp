@@ -1,5 +1,6 @@
 #include "sources/http_downloader.h"
 
+#include <climits>
 #include <new>
 
 #include "foundation/message_box.h"
@@ -108,7 +109,8 @@ int ZHttpDownloader::Download(const ZString& url, const ZString& filePath, ZStat
         }
         if (n == 0)
             break;
-        if (!file.Write(m_buffer.data(), static_cast<size_t>(n))) {
+        // The byte count is an int: a body beyond its range is refused, not wrapped.
+        if (n > INT_MAX - total || !file.Write(m_buffer.data(), static_cast<size_t>(n))) {
             writeFailed = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/browse_file.h"
 #include "foundation/message_box.h"
 #include "foundation/random.h"
 #include "sources/source_files.h"
@@ -9,8 +10,6 @@
 ZMediaFolders* g_pMediaFolders = nullptr;
 
 namespace {
-
-ZFileDialogHost* g_dialogHost = nullptr;
 
 struct KindRow {
     const char16_t* folder;
@@ -67,8 +66,6 @@ bool EndsWithNoCase(const ZString& s, const char16_t* tail)
 
 }  // namespace
 
-void SetFileDialogHost(ZFileDialogHost* host) { g_dialogHost = host; }
-
 ZString ZMediaFolders::DefaultFolder(const ZString& programFolder, int type)
 {
     if (!ValidType(type))
@@ -76,16 +73,15 @@ ZString ZMediaFolders::DefaultFolder(const ZString& programFolder, int type)
     return programFolder + kKinds[type].folder;
 }
 
-bool ZMediaFolders::GetDialogRequest(int type, ZFileDialogRequest& out)
+bool ZMediaFolders::GetDialog(int type, ZString& title, ZString& filter, ZString& extension, bool& save)
 {
     if (!ValidType(type) || !kKinds[type].dialog)
         return false;
     const KindRow& k = kKinds[type];
-    out.title = k.title;
-    out.filterDescription = k.description;
-    out.filterPattern = k.pattern;
-    out.defaultExtension = k.extension;
-    out.save = k.save;
+    title = k.title;
+    filter = ZString(k.description) + u"|" + k.pattern;
+    extension = k.extension;
+    save = k.save;
     return true;
 }
 
@@ -113,14 +109,14 @@ void ZMediaFolders::SetFolder(int type, const ZString& folder)
 
 ZString ZMediaFolders::BrowseForFile(void* owner, int type)
 {
-    ZFileDialogRequest request;
-    if (!GetDialogRequest(type, request)) {
+    ZString title, filter, extension;
+    bool save = false;
+    if (!GetDialog(type, title, filter, extension, save)) {
         ShowMessage(ZString(u"Unknown PathType"), MESSAGE_ERROR);
         return ZString();
     }
-    request.owner = owner;
-    request.startFolder = m_folders[type];
-    ZString chosen = g_dialogHost ? g_dialogHost->BrowseFile(request) : ZString();
+    int filterIndex = 1;
+    const ZString chosen = BrowseFile(owner, title, m_folders[type], filter, extension, save, &filterIndex);
     if (!chosen.isEmpty())
         m_folders[type] = chosen.GetDirectory();
     return chosen;

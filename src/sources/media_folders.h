@@ -4,29 +4,6 @@
 #include "foundation/zstring.h"
 #include "sources/path_type.h"
 
-// The open and save file dialog. The interface fills it with its own dialog;
-// without one every dialog counts as cancelled.
-struct ZFileDialogRequest
-{
-    void* owner = nullptr;
-    ZString title;
-    ZString startFolder;
-    ZString filterDescription;
-    ZString filterPattern;      // patterns separated by ';'
-    ZString defaultExtension;   // without a dot; empty for none
-    bool save = false;
-};
-
-class ZFileDialogHost
-{
-public:
-    virtual ~ZFileDialogHost() = default;
-    // The chosen path, or the empty text when cancelled.
-    virtual ZString BrowseFile(const ZFileDialogRequest& request) = 0;
-};
-// Installs the dialog (not owned); null: no dialog.
-void SetFileDialogHost(ZFileDialogHost* host);
-
 class ZMediaFolders
 {
 public:
@@ -43,8 +20,9 @@ public:
 
     // The default folder of a kind below a program folder (empty outside 0..16).
     static ZString DefaultFolder(const ZString& programFolder, int type);
-    // The dialog of a kind as BrowseForFile asks for it (owner and start folder unset).
-    static bool GetDialogRequest(int type, ZFileDialogRequest& out);
+    // The dialog of a kind: title, filter ("description|pattern"), default
+    // extension and save flag; false for the kinds without a dialog.
+    static bool GetDialog(int type, ZString& title, ZString& filter, ZString& extension, bool& save);
 
 private:
     ZString m_folders[dPathTypeCount];

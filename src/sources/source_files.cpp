@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "foundation/files.h"
 #include "platform/sys/file.h"
 #include "platform/sys/path.h"
 
-ZString SourceExeDirectory() { return ZString::FromUtf8(zplat::ProgramFolder()); }
+ZString SourceExeDirectory() { return GetExeDirectory(); }
 
-bool SourceFileExists(const ZString& path) { return !path.isEmpty() && zplat::FileCanBeOpened(path.ToUtf8()); }
+bool SourceFileExists(const ZString& path) { return FileExists(path); }
 
-bool SourceIsDirectory(const ZString& path) { return !path.isEmpty() && zplat::IsFolder(path.ToUtf8()); }
+bool SourceIsDirectory(const ZString& path) { return IsDirectory(path); }
 
 bool SourceDeleteFile(const ZString& path) { return !path.isEmpty() && zplat::DeleteFileAt(path.ToUtf8()); }
 

@@ -106,22 +106,11 @@ std::string TestScratchDir()
     return dir;
 }
 
-bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& b, MeshSnapshot& out)
+bool BuildOutlineStyle(const std::function<bool(ZMeshOutline&)>& fill, const StyleBuild& b, MeshSnapshot& out)
 {
     SetGeometryQualitySetting(b.quality);
     ZMeshOutline* outline = new ZMeshOutline;
-    bool ok = ReadEpsOutline(ZString::FromUtf8(epsPath), outline, b.quality);
-    if (ok)
-    {
-        const ZBox box = outline->GetBox();
-        const float s = std::fmax(box.maxX - box.minX, box.maxY - box.minY);
-        ok = s > 0.0f;
-        if (ok)
-        {
-            const D3DXVECTOR3 c = box.GetCenter();
-            outline->TranslateScale(-c.x, -c.y, 200.0f / s);
-        }
-    }
+    bool ok = fill(*outline);
     const int style = b.style;
     const bool plainInset = style == StyleFlat || style == StyleSolid || style == StyleInverted || style < 0;
     if (ok)
@@ -139,4 +128,21 @@ bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& b, MeshSnapshot
     }
     delete outline;
     return ok;
+}
+
+bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& b, MeshSnapshot& out)
+{
+    return BuildOutlineStyle(
+        [&](ZMeshOutline& outline) {
+            if (!ReadEpsOutline(ZString::FromUtf8(epsPath), &outline, b.quality))
+                return false;
+            const ZBox box = outline.GetBox();
+            const float s = std::fmax(box.maxX - box.minX, box.maxY - box.minY);
+            if (!(s > 0.0f))
+                return false;
+            const D3DXVECTOR3 c = box.GetCenter();
+            outline.TranslateScale(-c.x, -c.y, 200.0f / s);
+            return true;
+        },
+        b, out);
 }

@@ -2,6 +2,7 @@
 // Shared helpers of the geometry tests: the static buffers, a mesh validator used
 // by every build, byte-exact snapshots for determinism, and the EPS fixtures.
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct StyleBuild
 // with the style's inset and builds the style (the pixel styles through their face
 // mesh). False when any step fails.
 bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& build, MeshSnapshot& out);
+// The same for an outline filled by the caller (no centring or scaling).
+bool BuildOutlineStyle(const std::function<bool(ZMeshOutline&)>& fill, const StyleBuild& build, MeshSnapshot& out);
 
 // Readable values in failure messages.
 inline void PrintTo(const D3DXVECTOR2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }

@@ -4,23 +4,26 @@
 
 #include <set>
 
+#include "foundation/browse_file.h"
 #include "foundation/message_box.h"
 #include "sources_test_support.h"
 
 namespace {
 
-class FakeDialog : public ZFileDialogHost
+class FakeDialog : public FileDialogHandler
 {
 public:
     ZString answer;
-    ZFileDialogRequest last;
+    FileDialogRequest last;
     int calls = 0;
-    ZString BrowseFile(const ZFileDialogRequest& request) override
+    bool Run(FileDialogRequest& request, ZString& chosenPath) override
     {
         ++calls;
         last = request;
-        return answer;
+        chosenPath = answer;
+        return !answer.isEmpty();
     }
+    bool ConfirmOverwrite(const ZString&) override { return true; }
 };
 
 }  // namespace
@@ -73,13 +76,16 @@ TEST(MediaFolders, BrowseRemembersTheChosenFolder)
     ScratchHome home;
     ZMediaFolders folders;
     FakeDialog dialog;
-    SetFileDialogHost(&dialog);
+    FileDialogHandler* previous = SetFileDialogHandler(&dialog);
     MessageBoxCapture boxes;
 
     dialog.answer = u"D:\\Pics\\a.png";
     EXPECT_EQ(folders.BrowseForFile(nullptr, PathTextures).ToUtf8(), "D:\\Pics\\a.png");
     EXPECT_EQ(dialog.last.title.ToUtf8(), "Open Texture File");
-    EXPECT_EQ(dialog.last.filterPattern.ToUtf8(), "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;*.TGA;*.DDS;*.DIB");
+    ASSERT_EQ(dialog.last.filters.size(), 1u);
+    EXPECT_EQ(dialog.last.filters[0].description.ToUtf8(),
+              "Bitmap Files (.BMP, .JPG, .JPEG, .JPE, .PNG, .TGA, .DDS, .DIB)");
+    EXPECT_EQ(dialog.last.filters[0].pattern.ToUtf8(), "*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;*.TGA;*.DDS;*.DIB");
     EXPECT_FALSE(dialog.last.save);
     dialog.answer = ZString();
     EXPECT_TRUE(folders.BrowseForFile(nullptr, PathTextures).isEmpty());
@@ -96,7 +102,7 @@ TEST(MediaFolders, BrowseRemembersTheChosenFolder)
 
     folders.BrowseForFile(nullptr, PathShowsOpen);
     EXPECT_EQ(dialog.last.title.ToUtf8(), "Open ZanthMirova DX9 File");
-    EXPECT_EQ(dialog.last.filterDescription.ToUtf8(), "ZanthMirova Show Files (.ZM)");
+    EXPECT_EQ(dialog.last.filters.at(0).description.ToUtf8(), "ZanthMirova Show Files (.ZM)");
 
     const int calls = dialog.calls;
     for (int kind : {-1, 10, 15, 17})
@@ -105,7 +111,7 @@ TEST(MediaFolders, BrowseRemembersTheChosenFolder)
     ASSERT_EQ(boxes.Shown().size(), 4u);
     EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "Unknown PathType");
     EXPECT_EQ(boxes.Shown()[0].icon, MessageIcon::Error);
-    SetFileDialogHost(nullptr);
+    SetFileDialogHandler(previous);
 }
 
 TEST(MediaFolders, RandomShowFolderSkipsLabsVjAndDots)
