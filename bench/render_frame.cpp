@@ -110,3 +110,8 @@ void BM_RenderFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
+
+namespace {
+// A fixed number of frames, for comparing the processor time of two builds.
+BENCHMARK(BM_RenderFrame)->Name("BM_RenderFrame_40Frames")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+}  // namespace

@@ -1092,6 +1092,13 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
 
 // ---- draws ---------------------------------------------------------------------------
 
+// User-memory vertices and indices go through one buffer each, given new
+// storage for every draw (overwriting storage still in use would wait).
+void GlDevice::Stream(unsigned target, size_t* capacity, size_t bytes, const void* data) {
+    *capacity = bytes;
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
     GLenum mode;
     GLsizei count;
@@ -1099,7 +1106,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     const Layout layout = CurrentLayout();
     if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(count) * stride, vertices);
     BindAttributes(layout, stride, 0);
     glDrawArrays(mode, 0, count);
     return D3D_OK;
@@ -1118,11 +1125,10 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(minVertexIndex + numVertices) * stride, vertices,
-                 GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(minVertexIndex + numVertices) * stride, vertices);
     BindAttributes(layout, stride, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * indexSize), indices, GL_STREAM_DRAW);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, &streamIboSize_, static_cast<size_t>(count) * indexSize, indices);
     glDrawRangeElements(mode, minVertexIndex, minVertexIndex + numVertices - 1, count,
                         indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     return D3D_OK;

@@ -114,12 +114,14 @@ private:
     // Binds the back buffer, applies every state, binds textures and the program.
     bool PrepareDraw(const Layout& layout);
     void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
+    void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
     IDirect3D9* owner_;
     DWORD behaviour_;
     D3DPRESENT_PARAMETERS params_{};
     unsigned fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     unsigned vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    size_t streamVboSize_ = 0, streamIboSize_ = 0;
     unsigned samplers_[kD3DMaxStages] = {};
     bool inScene_ = false;
     int lostPhase_ = 0;  // 0 fine, 1 lost, 2 not reset
