@@ -151,12 +151,20 @@ HRESULT GlVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* c
     return D3D_OK;
 }
 
+namespace {
+GlDevice* g_current = nullptr;
+}
+
+GlDevice* GlDevice::Current() { return g_current; }
+
 GlDevice::GlDevice(IDirect3D9* owner, DWORD behaviour) : owner_(owner), behaviour_(behaviour) {
     if (owner_) owner_->AddRef();
     ResetStates();
+    g_current = this;
 }
 
 GlDevice::~GlDevice() {
+    if (g_current == this) g_current = nullptr;
     for (auto*& t : textures_)
         if (t) t->Release();
     if (declaration_) declaration_->Release();
@@ -1168,6 +1176,21 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexInde
     BindAttributes(layout, streamStride_, streamOffset_);
     glDrawElementsBaseVertex(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(startIndex * indexSize), baseVertexIndex);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
+                                  UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount) {
+    if (faceCount == 0 || vertexCount == 0 || stride == 0) return D3DERR_INVALIDCALL;
+    const Layout layout = CurrentLayout();
+    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    BindAttributes(layout, stride, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawRangeElements(GL_TRIANGLES, minVertex, minVertex + vertexCount - 1, static_cast<GLsizei>(faceCount * 3),
+                        indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(static_cast<size_t>(faceStart) * 3 * indexSize));
     return D3D_OK;
 }
 

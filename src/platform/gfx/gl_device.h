@@ -91,6 +91,12 @@ public:
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     void SetPresentSink(ZGfxPresentSink sink) override;
 
+    // Triangles from GL buffers of vertices (stride bytes each) and indices.
+    HRESULT DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
+                            UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount);
+    // The newest device still alive (for meshes made without a device).
+    static GlDevice* Current();
+
 private:
     ~GlDevice() override;
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/gl_caps.h"
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_mesh_cache.h"
 
 namespace zgfx {
 namespace {
@@ -132,6 +133,7 @@ public:
 IDirect3D9* Direct3DCreate9(UINT) {
     try {
         if (!zgfx::GlContextAcquire()) return nullptr;
+        zgfx::InstallMeshCache();
         return new zgfx::GlObject();
     } catch (...) {
         return nullptr;
