@@ -438,7 +438,7 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
                                 IDirect3DTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     auto* t = new GlTexture2D(width, height, levels, usage, format, pool);
     IDirect3DTexture9* out = nullptr;
@@ -451,7 +451,8 @@ HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT 
                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    // Textures may be made on any thread: the GL object follows on the device's thread.
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     auto* t = new GlVolumeTexture(width, height, depth, levels, usage, format, pool);
     IDirect3DVolumeTexture9* out = nullptr;
     const HRESULT hr = Hand<IDirect3DVolumeTexture9>(t, t->Store().Valid(), &out);
@@ -463,7 +464,8 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
                                     IDirect3DCubeTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    // Textures may be made on any thread: the GL object follows on the device's thread.
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     auto* t = new GlCubeTexture(edge, levels, usage, format, pool);
     IDirect3DCubeTexture9* out = nullptr;
     const HRESULT hr = Hand<IDirect3DCubeTexture9>(t, t->Store().Valid(), &out);

@@ -74,7 +74,7 @@ public:
         if (usage & D3DUSAGE_RENDERTARGET) return IsBackBufferFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
         if (resourceType == D3DRTYPE_TEXTURE || resourceType == D3DRTYPE_CUBETEXTURE ||
             resourceType == D3DRTYPE_VOLUMETEXTURE || resourceType == D3DRTYPE_SURFACE) {
-            if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+            if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
             const FormatInfo info = TextureFormatInfo(checkFormat);
             if (!info.supported) return D3DERR_NOTAVAILABLE;
             if (info.compressed && resourceType == D3DRTYPE_VOLUMETEXTURE) return D3DERR_NOTAVAILABLE;
