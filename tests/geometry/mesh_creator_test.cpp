@@ -49,8 +49,10 @@ struct Creator
 TEST(MeshCreator, EmptyCreatorGivesThePlaceholderTriangle)
 {
     Creator b;
-    EXPECT_EQ(b.c.CreateMesh(nullptr, 0x00FFFFFF), nullptr);  // no device here: only the buffers are checked
-    const MeshSnapshot m = SnapshotLastCreatorMesh();
+    ID3DXMesh* mesh = b.c.CreateMesh(nullptr, 0x00FFFFFF);
+    ASSERT_NE(mesh, nullptr);
+    const MeshSnapshot m = SnapshotMesh(mesh);
+    mesh->Release();
     ASSERT_TRUE(IsValidMesh(m));
     EXPECT_EQ(m.VertexCount(), 3);
     EXPECT_EQ(m.TriangleCount(), 1);
