@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/random.h"
 #include "geometry/mesh_creator.h"
+#include "platform/d3dx/d3dx_mesh.h"
 #include "geometry_test_support.h"
 
 namespace
