@@ -4,7 +4,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,45 @@ std::string ToUtf8(const char16_t* text)
     return out;
 }
 
+// A text .X file announces its element counts before the elements; a count larger than
+// the file itself can only be damage, and the importer would spend minutes on it.
+bool HasImpossibleCount(const std::string& bytes)
+{
+    if (bytes.size() < 16 || bytes.compare(8, 3, "txt") != 0)
+        return false;
+    const uint64_t limit = bytes.size();
+    size_t i = 16;
+    while (i < bytes.size())
+    {
+        const char c = bytes[i];
+        if (c >= '0' && c <= '9' && (bytes[i - 1] < '0' || bytes[i - 1] > '9') && bytes[i - 1] != '.' &&
+            bytes[i - 1] != 'e' && bytes[i - 1] != 'E' && !std::isalpha(static_cast<unsigned char>(bytes[i - 1])) &&
+            bytes[i - 1] != '_')
+        {
+            uint64_t value = 0;
+            size_t j = i;
+            while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9')
+            {
+                value = value * 10 + static_cast<uint64_t>(bytes[j] - '0');
+                if (value > limit * 16)
+                    break;
+                ++j;
+            }
+            const bool isInteger = j >= bytes.size() || (bytes[j] != '.' && bytes[j] != 'e' && bytes[j] != 'E');
+            if (isInteger && value > limit)
+                return true;
+            while (j < bytes.size() && bytes[j] >= '0' && bytes[j] <= '9')
+                ++j;
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return false;
+}
+
+bool IsFinite(float f) { return std::isfinite(f); }
+
 struct LoadedVertex
 {
     float x, y, z, nx, ny, nz, u, v;
@@ -70,6 +112,8 @@ HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3
             out.x = mesh->mVertices[v].x;
             out.y = mesh->mVertices[v].y;
             out.z = mesh->mVertices[v].z;
+            if (!IsFinite(out.x) || !IsFinite(out.y) || !IsFinite(out.z))
+                return E_FAIL;
             if (mesh->mNormals)
             {
                 out.nx = mesh->mNormals[v].x;
@@ -82,6 +126,9 @@ HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3
                 out.u = mesh->mTextureCoords[0][v].x;
                 out.v = 1.0f - mesh->mTextureCoords[0][v].y;
             }
+            for (float* f : {&out.nx, &out.ny, &out.nz, &out.u, &out.v})
+                if (!IsFinite(*f))
+                    *f = 0.0f;
             vertices.push_back(out);
         }
         for (unsigned f = 0; f < mesh->mNumFaces; ++f)
@@ -208,7 +255,7 @@ HRESULT D3DXLoadMeshFromXW(const char16_t* path, DWORD options, IDirect3DDevice9
         return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     std::string bytes;
-    if (!zplat::ReadWholeFile(ToUtf8(path), bytes) || bytes.empty())
+    if (!zplat::ReadWholeFile(ToUtf8(path), bytes) || bytes.empty() || HasImpossibleCount(bytes))
         return E_FAIL;
     try
     {
