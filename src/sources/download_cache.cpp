@@ -66,11 +66,10 @@ void ZDownloadCache::LoadIndex()
     int removed = 0;
     {
         ZTextTableFile file(index, false);
-        if (!file.ReadLine() || !file.GetLine(false).isEqual(ZString(dIndexHeader)))
-            return;
+        const bool valid = file.ReadLine() && file.GetLine(false).isEqual(ZString(dIndexHeader));
         const int now = CacheClockSeconds();
         const int days = GetSourceSettings().GetDaysInCache();
-        while (file.ReadLine()) {
+        while (valid && file.ReadLine()) {
             const ZString url = file.GetString(0, false);
             const ZString name = file.GetString(1, false);
             const int time = file.GetInt(2);

@@ -57,6 +57,7 @@ TEST(HttpClient, ReadsFullBlocksThenTheRest)
     EXPECT_EQ(got, Body(25000));
     EXPECT_NE(server.LastRequest().find("User-Agent: KLib HTTP Client\r\n"), std::string::npos);
     EXPECT_EQ(server.LastRequest().find("GET /data.bin HTTP/1.1\r\n"), 0u);
+    EXPECT_NE(server.LastRequest().find("Cache-Control: no-cache\r\n"), std::string::npos);
 }
 
 TEST(HttpClient, LargeBodyArrivesWhole)

@@ -72,8 +72,10 @@ std::string FfpProgramCache::VertexSource(const FfpKey& key) {
     } else {
         s += "  vec4 P4 = uWorldView * vec4(aPos.xyz, 1.0);\n"
              "  vec4 clip = uProjection * P4;\n"
-             // Pixel centres sit on integer screen positions; depth 0..1 becomes GL's -1..1.
-             "  clip.xy += uDepthPixel * clip.w;\n"
+             // Rows are stored top first (GL's y runs down the screen), pixel centres sit on
+             // integer screen positions, and depth 0..1 becomes GL's -1..1.
+             "  clip.x += uDepthPixel.x * clip.w;\n"
+             "  clip.y = -clip.y + uDepthPixel.y * clip.w;\n"
              "  clip.z = 2.0 * clip.z - clip.w;\n"
              "  gl_Position = clip;\n";
     }

@@ -378,8 +378,13 @@ HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, co
     presented_.pixels.resize(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // GL's first row is the bottom one: the frame comes out bottom-up.
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, presented_.pixels.data());
+    // GL's first row is the top one here; the frame is handed out bottom-up.
+    readRows_.resize(presented_.pixels.size());
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, readRows_.data());
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(presented_.pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes,
+                    readRows_.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
     if (params_.BackBufferFormat == D3DFMT_X8R8G8B8)
         for (size_t i = 3; i < presented_.pixels.size(); i += 4) presented_.pixels[i] = 0xFF;
     hasPresented_ = true;
@@ -519,7 +524,6 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
     }
     if (!mask) return D3D_OK;
     // Only the viewport (and the given rectangles within it) is cleared.
-    const int bbH = static_cast<int>(params_.BackBufferHeight);
     auto clearRect = [&](int x1, int y1, int x2, int y2) {
         x1 = std::max(x1, static_cast<int>(viewport_.X));
         y1 = std::max(y1, static_cast<int>(viewport_.Y));
@@ -527,7 +531,7 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         y2 = std::min(y2, static_cast<int>(viewport_.Y + viewport_.Height));
         if (x2 <= x1 || y2 <= y1) return;
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x1, bbH - y2, x2 - x1, y2 - y1);
+        glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(mask);
     };
     if (count > 0 && rects) {
@@ -844,8 +848,7 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
     GlDrainDeletes();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glBindVertexArray(vao_);
-    const int bbH = static_cast<int>(params_.BackBufferHeight);
-    glViewport(static_cast<GLint>(viewport_.X), bbH - static_cast<GLint>(viewport_.Y + viewport_.Height),
+    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
     glDepthRange(viewport_.MinZ, viewport_.MaxZ);
     glDisable(GL_SCISSOR_TEST);
@@ -864,7 +867,7 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
     // Fill and cull. Front faces are those clockwise on screen.
     const DWORD fill = rs_[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    glFrontFace(GL_CW);
+    glFrontFace(GL_CCW);  // the image is drawn upside down in GL's terms
     if (rs_[D3DRS_CULLMODE] == D3DCULL_CW) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
@@ -1018,11 +1021,12 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
                              inverse._23, inverse._31, inverse._32, inverse._33};
     glUniformMatrix3fv(prog->normalMatrix, 1, GL_TRUE, normal);
     const float vw = static_cast<float>(viewport_.Width), vh = static_cast<float>(viewport_.Height);
-    glUniform2f(prog->depthPixel, 1.0f / vw, -1.0f / vh);
+    glUniform2f(prog->depthPixel, 1.0f / vw, 1.0f / vh);
     {
+        // Screen positions (pixel centres on integers, y down) to GL's normalised coordinates.
         const float vx = static_cast<float>(viewport_.X), vy = static_cast<float>(viewport_.Y);
-        glUniform4f(prog->screenMap, 2.0f / vw, -2.0f / vh, (0.5f - vx) * 2.0f / vw - 1.0f,
-                    (vy + vh - 0.5f) * 2.0f / vh - 1.0f);
+        glUniform4f(prog->screenMap, 2.0f / vw, 2.0f / vh, (0.5f - vx) * 2.0f / vw - 1.0f,
+                    (0.5f - vy) * 2.0f / vh - 1.0f);
     }
     glUniform1f(prog->pointSize, std::clamp(AsFloat(rs_[D3DRS_POINTSIZE]), 1.0f, 64.0f));
     float v4[4];

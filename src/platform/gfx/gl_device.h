@@ -142,6 +142,7 @@ private:
 
     std::unique_ptr<FfpProgramCache> programs_;
     ZGfxFrame presented_;
+    std::vector<std::uint8_t> readRows_;
     bool hasPresented_ = false;
     ZGfxPresentSink sink_;
 };

@@ -29,6 +29,7 @@ bool GlobalInit()
 struct HttpRequest::Impl {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
     std::vector<unsigned char> buffer;
     std::size_t readPos = 0;
     std::uint64_t received = 0;
@@ -44,6 +45,8 @@ struct HttpRequest::Impl {
             curl_multi_remove_handle(multi, easy);
         if (easy)
             curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
         if (multi)
             curl_multi_cleanup(multi);
     }
@@ -172,6 +175,14 @@ std::unique_ptr<HttpRequest> HttpSession::OpenUrl(const std::string& url, int* s
         curl_easy_setopt(e, CURLOPT_PROXY, "");  // direct: no proxy, not even from the environment
         curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        // Always from the origin server: caches on the way must not answer.
+        for (const char* h : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
+            curl_slist* grown = curl_slist_append(impl->headers, h);
+            if (!grown)
+                return nullptr;
+            impl->headers = grown;
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl->headers);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
