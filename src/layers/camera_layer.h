@@ -12,4 +12,8 @@ public:
     void UpdateLayerMenu() override;
     bool IsPropertyEnabled(int) const override { return true; }
     void ResetToDefaults() override;
+    bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;
+
+    // The eye: Position moved back along the view by the Arm Length.
+    D3DXVECTOR3 GetEyePosition() const;
 };

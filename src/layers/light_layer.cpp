@@ -58,3 +58,14 @@ ZShadowLightData ZLightLayer::GetShadowLightData() const
         PackColorARGB(shadowColour.x, shadowColour.y, shadowColour.z, 1.0f - d.shadowIntensity);
     return d;
 }
+
+bool ZLightLayer::GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction)
+{
+    if (!IsPointLight())
+        return false;
+    point.x = m_current.values[2].x;
+    point.y = m_current.values[2].y;
+    point.z = m_current.values[2].z;
+    direction.x = direction.y = direction.z = 0.0f;
+    return true;
+}

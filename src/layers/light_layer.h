@@ -20,4 +20,5 @@ public:
 
     bool IsPointLight() const { return m_choice[0] == kPoint; }
     ZShadowLightData GetShadowLightData() const;
+    bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;
 };

@@ -16,4 +16,6 @@ public:
     void UpdateLayerMenu() override;
     bool IsPropertyEnabled(int property) const override;
     void ResetToDefaults() override;
+    // 2000 for the full-screen picture; the shape meshes are hit-tested once drawn.
+    float GetHitDistance(const float*) const override { return m_choice[1] == kFullscreen2D ? 2000.0f : 0.0f; }
 };

@@ -18,6 +18,8 @@ public:
     void ResetToDefaults() override;
     void ResetToDefaultsAsChild() override;
     int GetParentPropertyIndex() const override { return 8; }
+    // Never picked when attached; otherwise it covers the view at 2000.
+    float GetHitDistance(const float*) const override { return GetParentNumber() > 0 ? -1.0f : 2000.0f; }
 
 private:
     std::unique_ptr<unsigned char[]> m_pixels;   // 128 x 128 x 4 bytes

@@ -1,5 +1,6 @@
 #include "layers/text_layer.h"
 
+#include "foundation/matrix_helpers.h"
 #include "layers/layer_helpers.h"
 #include "show/preset.h"
 #include "show/show.h"
@@ -152,6 +153,24 @@ ZLayer* ZTextLayer::CopyFromParent()
     for (int row : kFollowParentRows)
         m_current.values[row] = parent->GetValue(row);
     return parent;
+}
+
+D3DXMATRIX* ZTextLayer::GetWorldMatrix(D3DXMATRIX* out) const
+{
+    const ZPropertyTriple& r = m_current.values[1];
+    const ZPropertyTriple& p = m_current.values[0];
+    D3DXVECTOR3 angles;
+    angles.x = r.x;
+    angles.y = r.y;
+    angles.z = r.z;
+    D3DXVECTOR3 position;
+    position.x = p.x;
+    position.y = p.y;
+    position.z = p.z;
+    const D3DXMATRIX rotation = MatrixRotationAngles(angles);
+    const D3DXMATRIX translation = MatrixTranslation(position);
+    D3DXMatrixMultiply(out, &rotation, &translation);
+    return out;
 }
 
 int FindStyleByCode(const ZString& code)

@@ -20,6 +20,8 @@ public:
     void ResetToDefaultsAsChild() override;
     int GetParentPropertyIndex() const override { return 20; }
 
+    D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const override;
+
     bool isEpsFont() const;
     // Takes the parent's text, alignment, curve, font and layout values; the parent or null.
     ZLayer* CopyFromParent();

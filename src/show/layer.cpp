@@ -70,6 +70,14 @@ void ZLayer::ResetToDefaults() { ResetAllToDefaults(); }
 void ZLayer::ResetToDefaultsAsChild() {}
 void ZLayer::OnPlaybackRestart() {}
 int ZLayer::GetParentPropertyIndex() const { return -1; }
+bool ZLayer::GetExtent(D3DXVECTOR3&, D3DXVECTOR3&) { return false; }
+float ZLayer::GetHitDistance(const float*) const { return -1.0f; }
+
+D3DXMATRIX* ZLayer::GetWorldMatrix(D3DXMATRIX* out) const
+{
+    D3DXMatrixIdentity(out);
+    return out;
+}
 
 void ZLayer::ValidateTables()
 {

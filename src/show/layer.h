@@ -6,6 +6,7 @@
 #include "show/layer_kind.h"
 #include "show/property_tables.h"
 #include "show/property_values.h"
+#include "platform/d3dx/d3dx_math.h"
 
 #include <cstdint>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     virtual void ResetToDefaultsAsChild();
     virtual void OnPlaybackRestart();
     virtual int GetParentPropertyIndex() const;
+    // A point and a direction to emit attached particles from; false when none.
+    virtual bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction);
+    // The layer's world matrix (the identity here), written into `out` and returned.
+    virtual D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const;
+    // Distance along the pick ray (origin x, y, z, direction x, y, z); -1 for a miss.
+    virtual float GetHitDistance(const float ray[6]) const;
 
     // Table check, reported through the message box; never stops construction.
     void ValidateTables();

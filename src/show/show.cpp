@@ -245,6 +245,25 @@ void ZShow::ShowAllLayers()
             m_layers[i]->SetVisible(true);
 }
 
+int ZShow::PickLayer(const float ray[6]) const
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < m_layerCount; ++i)
+    {
+        if (m_layers[i] == nullptr)
+            continue;
+        const float d = m_layers[i]->GetHitDistance(ray);
+        // A later layer wins a tie.
+        if (d > 0.0f && (best < 0 || d <= bestDistance))
+        {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 void ZShow::ReplaceMissingFont(const ZString& fontName)
 {
     for (int i = 0; i < m_layerCount; ++i)

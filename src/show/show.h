@@ -76,6 +76,7 @@ public:
     void RestoreParentLinks();
     int FindLastTextLayer() const;
     void ShowAllLayers();
+    int PickLayer(const float ray[6]) const;
     void ReplaceMissingFont(const ZString& fontName);
     void MarkModified();
     bool NewShowContents(const ZString& text, const ZString& mediaPath);

@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -89,6 +90,71 @@ struct Builder {
     }
 };
 
+// GLU leaves a vertex lying on the long edge of a neighbouring triangle where
+// outline points are collinear (a T-junction). Such a cap does not rebuild its
+// outline from cancelling edges, so every triangle with a cap vertex inside one
+// of its edges is split there until none is left.
+void SplitTJunctions(const std::deque<std::array<double, 3>>& points, std::vector<int>& triangles)
+{
+    std::vector<int> used(triangles.begin(), triangles.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    std::sort(used.begin(), used.end(), [&](int a, int b) { return points[a][0] < points[b][0]; });
+
+    // GLU also emits zero-area triangles along such lines; they cover nothing and
+    // are dropped before the long edges are split.
+    std::vector<std::array<int, 3>> work;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const auto& A = points[triangles[i]];
+        const auto& B = points[triangles[i + 1]];
+        const auto& C = points[triangles[i + 2]];
+        const double ux = B[0] - A[0], uy = B[1] - A[1], vx = C[0] - A[0], vy = C[1] - A[1];
+        const double cross = ux * vy - uy * vx;
+        const double scale = std::max({ux * ux + uy * uy, vx * vx + vy * vy, 1e-300});
+        if (cross * cross <= 1e-10 * scale * scale)
+            continue;
+        work.push_back({triangles[i], triangles[i + 1], triangles[i + 2]});
+    }
+    std::vector<int> done;
+    done.reserve(triangles.size());
+    std::size_t guard = work.size() * 4 + 4096;  // every split consumes a vertex of an edge
+    while (!work.empty()) {
+        const std::array<int, 3> t = work.back();
+        work.pop_back();
+        bool split = false;
+        for (int e = 0; e < 3 && !split && guard > 0; ++e) {
+            const int a = t[e], b = t[(e + 1) % 3], c = t[(e + 2) % 3];
+            const double ax = points[a][0], ay = points[a][1];
+            const double dx = points[b][0] - ax, dy = points[b][1] - ay;
+            const double length2 = dx * dx + dy * dy;
+            if (length2 == 0)
+                continue;
+            const double lo = std::min(ax, points[b][0]) - 1e-9, hi = std::max(ax, points[b][0]) + 1e-9;
+            auto it = std::lower_bound(used.begin(), used.end(), lo,
+                                       [&](int v, double x) { return points[v][0] < x; });
+            for (; it != used.end() && points[*it][0] <= hi; ++it) {
+                const int p = *it;
+                if (p == a || p == b || p == c)
+                    continue;
+                const double px = points[p][0] - ax, py = points[p][1] - ay;
+                const double cross = dx * py - dy * px;
+                const double along = (dx * px + dy * py) / length2;
+                // Off the line by more than 1e-5 of the edge's length: not on it.
+                if (cross * cross > 1e-10 * length2 * length2 || along <= 1e-9 || along >= 1 - 1e-9)
+                    continue;
+                work.push_back({a, p, c});
+                work.push_back({p, b, c});
+                split = true;
+                --guard;
+                break;
+            }
+        }
+        if (!split)
+            done.insert(done.end(), t.begin(), t.end());
+    }
+    triangles.swap(done);
+}
+
 bool AddGlyph(const FontGlyphOutline& glyph, double penX, double extrusion, Builder& builder)
 {
     std::vector<std::vector<Point2>> contours;
@@ -128,6 +194,7 @@ bool AddGlyph(const FontGlyphOutline& glyph, double penX, double extrusion, Buil
     gluDeleteTess(tessellator);
     if (tess.failed || tess.triangles.size() % 3 != 0)
         return false;
+    SplitTJunctions(tess.points, tess.triangles);
 
     // Caps: shared vertices within each cap, so its triangulation stays conforming.
     for (int cap = 0; cap < 2; ++cap) {
