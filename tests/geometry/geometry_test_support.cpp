@@ -115,8 +115,11 @@ std::string TestDataPath(const char* name) { return std::string(ZM_TEST_DATA_DIR
 
 std::string TestScratchDir()
 {
+    // One folder per test: the tests of this suite run as parallel processes.
     const char* env = std::getenv("ZM_TEST_TMP");
     std::string dir = env && *env ? env : (std::filesystem::temp_directory_path() / "zm_geometry_tests").string();
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        dir += std::string("/") + test->test_suite_name() + "." + test->name();
     std::filesystem::create_directories(dir);
     return dir;
 }
