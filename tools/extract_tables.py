@@ -41,8 +41,8 @@ def cells(line):
 
 def main():
     lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
-    start = next(i for i, l in enumerate(lines) if l.startswith("# Part 5.101"))
-    end = next(i for i, l in enumerate(lines) if i > start and l.startswith("# Part "))
+    start = next(i for i, l in enumerate(lines) if l.startswith("# ") and l.endswith("Property and choice tables"))
+    end = next(i for i, l in enumerate(lines) if i > start and l.startswith("# "))
     lines = lines[start:end]
     out = []
     mode = None
