@@ -67,7 +67,7 @@ void ZGraphicsApp::SetDirect3DFactory(Direct3DFactory factory) { g_factory = std
 void ZGraphicsApp::ResetProcessStateForTesting()
 {
     g_fatalReported = false;
-    g_pauseCount = 1;
+    g_pauseCount = 0;  // the next shell constructed raises it to 1
 }
 
 void ZGraphicsApp::AttachForTesting(WindowHandle window, IDirect3D9* d3d)
