@@ -3,6 +3,7 @@
 #include "show/layer.h"
 
 #include "foundation/text_table_file.h"
+#include "show/layer_block_reader.h"
 #include "show/media_copy.h"
 #include "show/show.h"
 #include "show/show_hooks.h"
@@ -110,53 +111,38 @@ void ZLayer::WriteLayer(ZTextTableFile& file, const ZString& filePath, bool curr
 bool ZLayer::ReadLayerRecord(ZTextTableFile& file, int version)
 {
     DefaultsIntoCurrent();
-    ZString oldType[3];
-    bool reachedKey = false;
-    while (file.ReadLine())
+    ZLayerTags tags;
+    const bool reachedKey = ReadLayerTags(file, tags, false);
+    if (tags.hasName)
+        m_name = tags.name;
+    if (tags.hasText)
+        m_text = tags.text;
+    if (tags.hasLink)
+        m_link = MediaPathHooks().ResolveMediaPath(tags.link, GetShowPath(), false, false);
+    for (int l = 0; l < 3; ++l)
     {
-        const ZString tag = file.GetString(0, false);
-        if (tag.isEqual(u"KEY"))
-        {
-            reachedKey = true;
-            break;
-        }
-        if (tag.isEqual(u"NAM"))
-            m_name = file.GetString(1, false);
-        else if (tag.isEqual(u"TXT"))
-            m_text = file.GetString(1, true);
-        else if (tag.isEqual(u"LNK"))
-            m_link = MediaPathHooks().ResolveMediaPath(file.GetString(1, false), GetShowPath(),
-                                                      false, false);
-        else if (tag.isEqual(u"TP1") || tag.isEqual(u"TP2") || tag.isEqual(u"TP3"))
-        {
-            const int l = tag.GetAt(2) - u'1';
-            oldType[l] = file.GetString(1, false);
-            const int c = FindChoiceByCode(m_choiceList[l], m_choiceCount[l], oldType[l]);
-            if (c >= 0)
-                m_choice[l] = c;
-        }
-        else if (tag.isEqual(u"PHY"))
-        {
-            const int c = FindChoiceByCode(gCurveChoices, gCurveChoiceCount, file.GetString(1, false));
-            if (c >= 0)
-                m_curve = c;
-        }
-        else if (tag.isEqual(u"VIS"))
-            m_visible = file.GetBool(1) ? 1 : 0;
-        else if (tag.isEqual(u"FNA"))
-        {
-            m_fontName = file.GetString(1, false);
-            m_characterSet = file.GetInt(2);
-        }
-        else if (tag.isEqual(u"MPA"))
-            m_texturePath[0] = file.GetString(1, false);
-        else if (tag.isEqual(u"MPB"))
-            m_texturePath[1] = file.GetString(1, false);
-        else if (tag.isEqual(u"MOP"))
-            m_modelPath = file.GetString(1, false);
-        else if (tag.isEqual(u"FXP"))
-            m_effectPath = file.GetString(1, false);
+        const int c = FindChoiceByCode(m_choiceList[l], m_choiceCount[l], tags.typeCode[l]);
+        if (tags.hasType[l] && c >= 0)
+            m_choice[l] = c;
     }
+    if (tags.hasCurve)
+    {
+        const int c = FindChoiceByCode(gCurveChoices, gCurveChoiceCount, tags.curveCode);
+        if (c >= 0)
+            m_curve = c;
+    }
+    if (tags.hasVisible)
+        m_visible = tags.visible ? 1 : 0;
+    if (tags.hasFont)
+    {
+        m_fontName = tags.fontName;
+        m_characterSet = tags.characterSet;
+    }
+    ZString* const paths[4] = {&m_texturePath[0], &m_texturePath[1], &m_modelPath, &m_effectPath};
+    for (int i = 0; i < 4; ++i)
+        if (tags.hasPath[i])
+            *paths[i] = tags.path[i];
+    const ZString* oldType = tags.typeCode;
     bool sawCharacterScale = false;
     if (reachedKey)
     {

@@ -4,6 +4,7 @@
 #include "platform/sys/file.h"
 #include "platform/sys/path.h"
 #include "show/layer.h"
+#include "show/layer_block_reader.h"
 #include "show/show_hooks.h"
 
 #include <cmath>
@@ -73,44 +74,26 @@ int ReadPreset(const ZString& pathIn, ZPresetRecord& record)
     ZPresetRecord read;
     read.version = version;
     file.ReadLine();   // the empty second line
-    bool atKey = false;
-    while (file.ReadLine())
+    ZLayerTags tags;
+    const bool atKey = ReadLayerTags(file, tags, true);
+    if (tags.hasKind)
+        read.layerKind = LayerKindFromKeyword(tags.kind);
+    for (int l = 0; l < 3; ++l)
+        read.typeCode[l] = tags.typeCode[l];
+    if (tags.hasFont)
     {
-        const ZString tag = file.GetString(0, false);
-        if (tag.isEmpty() && file.GetLine(false).isEmpty())
-            break;
-        if (tag.isEqual(u"KEY"))
-        {
-            atKey = true;
-            break;
-        }
-        if (tag.isEqual(u"LAY"))
-            read.layerKind = LayerKindFromKeyword(file.GetString(1, false));
-        else if (tag.isEqual(u"TP1"))
-            read.typeCode[0] = file.GetString(1, false);
-        else if (tag.isEqual(u"TP2"))
-            read.typeCode[1] = file.GetString(1, false);
-        else if (tag.isEqual(u"TP3"))
-            read.typeCode[2] = file.GetString(1, false);
-        else if (tag.isEqual(u"FNA"))
-        {
-            read.fontName = file.GetString(1, false);
-            read.characterSet = file.GetInt(2);
-        }
-        else if (tag.isEqual(u"MPA"))
-            read.texturePath[0] = file.GetString(1, false);
-        else if (tag.isEqual(u"MPB"))
-            read.texturePath[1] = file.GetString(1, false);
-        else if (tag.isEqual(u"MOP"))
-            read.modelPath = file.GetString(1, false);
-        else if (tag.isEqual(u"FXP"))
-            read.effectPath = file.GetString(1, false);
+        read.fontName = tags.fontName;
+        read.characterSet = tags.characterSet;
     }
+    read.texturePath[0] = tags.path[0];
+    read.texturePath[1] = tags.path[1];
+    read.modelPath = tags.path[2];
+    read.effectPath = tags.path[3];
     if (atKey)
     {
         for (int slot = 0; slot < kMaxProperties && file.ReadLine(); ++slot)
         {
-            if (file.GetLine(false).isEmpty())
+            if (file.GetTokenCount() == 0)
                 break;
             read.codes[slot] = file.GetString(0, false);
             read.values[slot] = ZPropertyTriple{file.GetFloat(1), file.GetFloat(2), file.GetFloat(3)};

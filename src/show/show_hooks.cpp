@@ -1,6 +1,9 @@
 #include "show/show_hooks.h"
 
 #include "show/layer_factory.h"
+#include "sources/download_cache.h"
+#include "sources/media_folders.h"
+#include "sources/media_reference.h"
 #include "show/show_device.h"
 
 #include "foundation/message_box.h"
@@ -25,12 +28,34 @@ ZString ZMediaPathHooks::GetProgramFolder()
 
 ZString ZMediaPathHooks::GetUndoFolder()
 {
+    if (g_pMediaFolders != nullptr)
+        return g_pMediaFolders->GetFolder(PathUndo);
     return GetProgramFolder() + u"\\Media\\Undo";
 }
 
 ZString ZMediaPathHooks::GetPresetsFolder()
 {
+    if (g_pMediaFolders != nullptr)
+        return g_pMediaFolders->GetPresetsFolder();
     return GetProgramFolder() + u"\\Media\\Presets";
+}
+
+ZString ZMediaPathHooks::ResolveMediaPath(const ZString& path, const ZString& showPath, bool fetch,
+                                          bool search)
+{
+    return ::ResolveMediaPath(path, showPath, fetch, search);
+}
+
+ZString ZMediaPathHooks::MakeShowRelativePath(const ZString& path, const ZString& filePath)
+{
+    return ::MakeShowRelativePath(path, filePath);
+}
+
+ZString ZMediaPathHooks::LookupDownloadCache(const ZString& path)
+{
+    if (g_pDownloadCache == nullptr)
+        return path;
+    return g_pDownloadCache->Lookup(path);
 }
 
 namespace {

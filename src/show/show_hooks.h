@@ -47,24 +47,21 @@ public:
     virtual bool FontListContains(const ZString& /*face*/) { return true; }
 };
 
+// The media sources as the show uses them. The defaults call the media-sources
+// subsystem (and its process-wide cache and folders when they exist); tests
+// override single calls.
 class ZMediaPathHooks
 {
 public:
     virtual ~ZMediaPathHooks() = default;
 
     // ResolveMediaPath (path, the show's path, fetch, search).
-    virtual ZString ResolveMediaPath(const ZString& path, const ZString& /*showPath*/,
-                                     bool /*fetch*/, bool /*search*/)
-    {
-        return path;
-    }
+    virtual ZString ResolveMediaPath(const ZString& path, const ZString& showPath, bool fetch,
+                                     bool search);
     // MakeShowRelativePath (path, the file being written).
-    virtual ZString MakeShowRelativePath(const ZString& path, const ZString& /*filePath*/)
-    {
-        return path;
-    }
+    virtual ZString MakeShowRelativePath(const ZString& path, const ZString& filePath);
     // ZDownloadCache::Lookup: the local file of a cached web address, else the path.
-    virtual ZString LookupDownloadCache(const ZString& path) { return path; }
+    virtual ZString LookupDownloadCache(const ZString& path);
     // Folders of ZMediaFolders: Undo and Presets; and the program's folder.
     virtual ZString GetUndoFolder();
     virtual ZString GetPresetsFolder();

@@ -559,3 +559,68 @@ TEST_F(AviExportTest, GraphHelpersFindFreePins)
     writer->Release();
     graph->Release();
 }
+
+TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
+{
+    ZPushSourcePin::SetWaitTimeoutMs(300);
+    MessageBoxCapture boxes;
+    const int w = 320, h = 240;
+    MovieSource window(w, h);
+    const std::string path = folder + "/full.avi";
+    bool added = true, finished = true;
+    int stored = 0;
+    {
+        FileSizeLimit limit(1024 * 1024);  // room for about four pictures
+        ZAviMovieExporter exporter(&window, 0, 0, w, h, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
+                                   ZString());
+        ASSERT_TRUE(exporter.IsOk());
+        for (int i = 0; i < 40 && added; ++i) added = exporter.AddFrame();
+        stored = exporter.GetFramesStored();
+        finished = exporter.Finish();
+        EXPECT_EQ(exporter.ReportText().ToUtf8(), "Error creating AVI file");
+    }
+    EXPECT_FALSE(added);
+    EXPECT_LT(stored, 40);
+    EXPECT_FALSE(finished);
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(ErrorText(boxes), "Error exporting frame. Maybe you run out of diskspace.");
+    EXPECT_FALSE(Exists(path));
+    EXPECT_TRUE(ListFolder(folder).empty()) << "a temporary file was left behind";
+}
+
+TEST_F(AviExportTest, DeviceEnumeratorListsRegisteredCategoriesAndReportsEmptyOnes)
+{
+    ICreateDevEnum* devices = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, reinterpret_cast<void**>(&devices)), S_OK);
+    IEnumMoniker* monikers = reinterpret_cast<IEnumMoniker*>(1);
+    EXPECT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_FALSE);
+    EXPECT_EQ(monikers, nullptr);
+
+    std::vector<std::u16string> bound;
+    RegisterDeviceCategory(CLSID_VideoInputDeviceCategory,
+                           {[] { return std::vector<std::u16string>{u"Camera A", u"Camera B"}; },
+                            [&](const std::u16string& name, IBaseFilter**) {
+                                bound.push_back(name);
+                                return E_FAIL;
+                            }});
+    ASSERT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_OK);
+    std::vector<std::u16string> names;
+    IMoniker* moniker = nullptr;
+    while (monikers->Next(&moniker) == S_OK) {
+        IPropertyBag* bag = nullptr;
+        ASSERT_EQ(moniker->BindToStorage(&bag), S_OK);
+        std::u16string name;
+        EXPECT_EQ(bag->Read(u"FriendlyName", &name), S_OK);
+        names.push_back(name);
+        IBaseFilter* filter = nullptr;
+        EXPECT_EQ(moniker->BindToObject(&filter), E_FAIL);
+        bag->Release();
+        moniker->Release();
+    }
+    monikers->Release();
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Camera A", u"Camera B"}));
+    EXPECT_EQ(bound, names);
+    RegisterDeviceCategory(CLSID_VideoInputDeviceCategory, {});
+    EXPECT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_FALSE);
+    devices->Release();
+}
