@@ -6,6 +6,7 @@
 #include "engine/render_device.h"
 #include "export/movie_exporter.h"
 #include "foundation/message_box.h"
+#include "layers/layer_kinds.h"
 #include "platform/sys/clock.h"
 #include "show/show.h"
 
@@ -21,6 +22,7 @@ ZApplication::ZApplication()
     : m_services(std::make_unique<ZAppServices>()), m_frameTimer([this] { return Now(); })
 {
     g_app = this;
+    InstallLayerKinds();
 }
 
 ZApplication::~ZApplication()

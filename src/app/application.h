@@ -74,6 +74,8 @@ public:
                   bool addToHistory, bool keepSharedResources);
     bool PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder);
     void FitWindowToShow(int width, int height, bool retry);
+    // Places the render window from the Window1 setting, clamped onto the screen.
+    void PlaceWindowFromSettings();
     void RefreshToolWindow(bool timeSlider, bool layerList);
     void UpdateTitle();
 
@@ -142,7 +144,6 @@ private:
     HRESULT EndOfShow();
     void DrawSafeArea();
     void StartPlayback(AppState state, float startMs, bool resetShow);
-    void PlaceWindowFromSettings();
     void InstallHooks();
     void RemoveHooks();
     void AdvancePools();

@@ -55,8 +55,8 @@ void ZApplication::PlaceWindowFromSettings()
         left = 0;
     if (top >= screenH)
         top = 0;
+    ShowWindow(w, true);  // shown first, so the frame around it is known
     MoveWindow(w, {left, top, left + width, top + height});
-    ShowWindow(w, true);
     HandleSizeChange();
 }
 

@@ -22,16 +22,6 @@ LResult ForwardingWindowProc(const WindowMessage& m)
     return DefWindowProc(m);
 }
 
-struct DepthFormat {
-    D3DFORMAT format;
-    int depth, stencil;
-};
-constexpr DepthFormat kDepthFormats[] = {
-    {D3DFMT_D16, 16, 0}, {D3DFMT_D15S1, 15, 1}, {D3DFMT_D24X8, 24, 0},
-    {D3DFMT_D24S8, 24, 8}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
-};
-constexpr int kMinimumStencilBits = 4;
-constexpr int kMinimumDepthBits = 15;
 
 }  // namespace
 
@@ -108,132 +98,133 @@ HRESULT ZGraphicsApp::AcceptDevice(const D3DCAPS9*, DWORD, D3DFORMAT, D3DFORMAT)
     return S_OK;
 }
 
-bool ZGraphicsApp::AcceptCombination(const D3DCAPS9& caps, int vertexProcessing, D3DFORMAT adapterFormat,
-                                     D3DFORMAT backBufferFormat)
+bool ZGraphicsApp::ConfirmDevice(const D3DCAPS9* caps, int vertexProcessingType, D3DFORMAT adapterFormat,
+                                 D3DFORMAT backBufferFormat)
 {
-    DWORD flags = BehaviourFlagsForVertexProcessing(vertexProcessing);
-    return SUCCEEDED(AcceptDevice(&caps, flags, adapterFormat, backBufferFormat));
+    if (!g_shell)
+        return false;
+    DWORD flags = BehaviourFlagsForVertexProcessing(vertexProcessingType);
+    return SUCCEEDED(g_shell->AcceptDevice(caps, flags, adapterFormat, backBufferFormat));
 }
 
-// Fills one choice for an adapter, device type and format: the first usable
-// depth/stencil format, no multisampling, the best accepted vertex processing
-// and the first present interval the device offers.
-bool ZGraphicsApp::FillSettings(ZDeviceSettings& s, UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                bool windowed)
+namespace {
+
+template <class T>
+T ValueAt(const ZGrowArray& list, int i)
 {
-    if (!m_d3d)
-        return false;
-    D3DCAPS9 caps{};
-    if (FAILED(m_d3d->GetDeviceCaps(adapter, type, &caps)))
-        return false;
-    if (FAILED(m_d3d->CheckDeviceType(adapter, type, adapterFormat, adapterFormat, windowed)))
-        return false;
-    D3DFORMAT depth = D3DFMT_UNKNOWN;
-    for (const DepthFormat& f : kDepthFormats) {
-        if (f.depth < kMinimumDepthBits || f.stencil < kMinimumStencilBits)
-            continue;
-        if (FAILED(m_d3d->CheckDeviceFormat(adapter, type, adapterFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                            f.format)))
-            continue;
-        if (FAILED(m_d3d->CheckDepthStencilMatch(adapter, type, adapterFormat, adapterFormat, f.format)))
-            continue;
-        depth = f.format;
-        break;
-    }
-    if (depth == D3DFMT_UNKNOWN)
-        return false;
-    int vp = -1;
-    if (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) {
-        if ((caps.DevCaps & D3DDEVCAPS_PUREDEVICE) && AcceptCombination(caps, 3, adapterFormat, adapterFormat))
-            vp = 3;
-        else if (AcceptCombination(caps, 2, adapterFormat, adapterFormat))
-            vp = 2;
-    }
-    if (vp < 0 && AcceptCombination(caps, 0, adapterFormat, adapterFormat))
-        vp = 0;
-    if (vp < 0)
-        return false;
-    s.found = true;
-    s.adapter = adapter;
-    s.deviceType = type;
-    s.adapterFormat = adapterFormat;
-    s.backBufferFormat = adapterFormat;
-    s.depthStencilFormat = depth;
-    s.multisampleType = D3DMULTISAMPLE_NONE;
-    s.multisampleQuality = 0;
-    s.vertexProcessing = vp;
-    s.presentInterval = (caps.PresentationIntervals & D3DPRESENT_INTERVAL_IMMEDIATE) ? D3DPRESENT_INTERVAL_IMMEDIATE
-                                                                                    : D3DPRESENT_INTERVAL_DEFAULT;
-    s.caps = caps;
-    return true;
+    return *static_cast<const T*>(list.GetAt(i));
 }
+
+void FillFromCombo(ZDeviceSettings& s, const ZDeviceInfo* info, const ZDeviceCombo* combo, bool depthBuffer)
+{
+    s.found = true;
+    s.adapter = static_cast<UINT>(combo->adapterOrdinal);
+    s.deviceType = combo->devType;
+    s.adapterFormat = combo->adapterFormat;
+    s.backBufferFormat = combo->backBufferFormat;
+    if (depthBuffer && combo->depthStencilFormats.GetCount() > 0)
+        s.depthStencilFormat = ValueAt<D3DFORMAT>(combo->depthStencilFormats, 0);
+    s.multisampleType = combo->multiSampleTypes.GetCount() > 0 ? ValueAt<D3DMULTISAMPLE_TYPE>(combo->multiSampleTypes, 0)
+                                                                : D3DMULTISAMPLE_NONE;
+    s.multisampleQuality = 0;
+    s.vertexProcessing = combo->vertexProcessingTypes.GetCount() > 0 ? ValueAt<int>(combo->vertexProcessingTypes, 0) : 0;
+    s.presentInterval = combo->presentIntervals.GetCount() > 0 ? ValueAt<DWORD>(combo->presentIntervals, 0)
+                                                                : D3DPRESENT_INTERVAL_DEFAULT;
+    s.caps = info->caps;
+}
+
+}  // namespace
 
 bool ZGraphicsApp::FindWindowedMode(bool requireHal, bool requireRef)
 {
-    if (!m_d3d)
+    if (!m_d3d || !m_enumeration.adapters)
         return false;
     D3DDISPLAYMODE desktop{};
     if (FAILED(m_d3d->GetAdapterDisplayMode(0, &desktop)))
         return false;
-    ZDeviceSettings best;
-    for (UINT a = 0; a < m_d3d->GetAdapterCount(); ++a) {
-        for (D3DDEVTYPE type : {D3DDEVTYPE_HAL, D3DDEVTYPE_SW, D3DDEVTYPE_REF}) {
-            if ((requireHal && type != D3DDEVTYPE_HAL) || (requireRef && type != D3DDEVTYPE_REF))
+    const ZDeviceInfo* bestInfo = nullptr;
+    const ZDeviceCombo* best = nullptr;
+    ZGrowArray& adapters = *m_enumeration.adapters;
+    for (int a = 0; a < adapters.GetCount(); ++a) {
+        auto* adapter = static_cast<ZAdapterInfo*>(adapters.GetAt(a));
+        for (int d = 0; d < adapter->deviceInfos.GetCount(); ++d) {
+            auto* info = static_cast<ZDeviceInfo*>(adapter->deviceInfos.GetAt(d));
+            if ((requireHal && info->devType != D3DDEVTYPE_HAL) || (requireRef && info->devType != D3DDEVTYPE_REF))
                 continue;
-            ZDeviceSettings s;
-            if (!FillSettings(s, a, type, desktop.Format, true))
-                continue;
-            if (!best.found || (best.deviceType != D3DDEVTYPE_HAL && type == D3DDEVTYPE_HAL))
-                best = s;
-            if (type == D3DDEVTYPE_HAL)
-                break;
+            for (int c = 0; c < info->deviceCombos.GetCount(); ++c) {
+                auto* combo = static_cast<ZDeviceCombo*>(info->deviceCombos.GetAt(c));
+                if (!combo->windowed || combo->adapterFormat != desktop.Format)
+                    continue;
+                const bool hal = combo->devType == D3DDEVTYPE_HAL;
+                const bool same = combo->backBufferFormat == combo->adapterFormat;
+                if (!best || (best->devType != D3DDEVTYPE_HAL && hal) || (hal && same)) {
+                    best = combo;
+                    bestInfo = info;
+                }
+                if (hal && same)
+                    goto found;
+            }
         }
-        if (best.found && best.deviceType == D3DDEVTYPE_HAL)
-            break;
     }
-    if (!best.found)
+found:
+    if (!best)
         return false;
-    best.displayMode = desktop;
-    best.windowWidth = m_renderRect.Width();
-    best.windowHeight = m_renderRect.Height();
-    m_windowedSettings = best;
+    m_windowedSettings = ZDeviceSettings{};
+    FillFromCombo(m_windowedSettings, bestInfo, best, m_enumeration.usesDepthBuffer);
+    m_windowedSettings.displayMode = desktop;
+    m_windowedSettings.windowWidth = m_renderRect.Width();
+    m_windowedSettings.windowHeight = m_renderRect.Height();
     m_settingsWindowed = true;
     return true;
 }
 
 bool ZGraphicsApp::FindFullscreenMode(bool requireHal, bool requireRef)
 {
-    if (!m_d3d)
+    if (!m_d3d || !m_enumeration.adapters)
         return false;
-    ZDeviceSettings best;
+    D3DDISPLAYMODE currentDesktop{};
+    m_d3d->GetAdapterDisplayMode(0, &currentDesktop);
+    const ZAdapterInfo* bestAdapter = nullptr;
+    const ZDeviceInfo* bestInfo = nullptr;
+    const ZDeviceCombo* best = nullptr;
     D3DDISPLAYMODE bestDesktop{};
-    for (UINT a = 0; a < m_d3d->GetAdapterCount() && !(best.found && best.deviceType == D3DDEVTYPE_HAL); ++a) {
+    ZGrowArray& adapters = *m_enumeration.adapters;
+    for (int a = 0; a < adapters.GetCount(); ++a) {
+        auto* adapter = static_cast<ZAdapterInfo*>(adapters.GetAt(a));
         D3DDISPLAYMODE desktop{};
-        if (FAILED(m_d3d->GetAdapterDisplayMode(a, &desktop)))
-            continue;
-        for (D3DDEVTYPE type : {D3DDEVTYPE_HAL, D3DDEVTYPE_SW, D3DDEVTYPE_REF}) {
-            if ((requireHal && type != D3DDEVTYPE_HAL) || (requireRef && type != D3DDEVTYPE_REF))
+        m_d3d->GetAdapterDisplayMode(static_cast<UINT>(adapter->adapterOrdinal), &desktop);
+        for (int d = 0; d < adapter->deviceInfos.GetCount(); ++d) {
+            auto* info = static_cast<ZDeviceInfo*>(adapter->deviceInfos.GetAt(d));
+            if ((requireHal && info->devType != D3DDEVTYPE_HAL) || (requireRef && info->devType != D3DDEVTYPE_REF))
                 continue;
-            ZDeviceSettings s;
-            if (!FillSettings(s, a, type, desktop.Format, false))
-                continue;
-            if (!best.found || (best.deviceType != D3DDEVTYPE_HAL && type == D3DDEVTYPE_HAL)) {
-                best = s;
-                bestDesktop = desktop;
+            for (int c = 0; c < info->deviceCombos.GetCount(); ++c) {
+                auto* combo = static_cast<ZDeviceCombo*>(info->deviceCombos.GetAt(c));
+                if (combo->windowed)
+                    continue;
+                const bool hal = info->devType == D3DDEVTYPE_HAL;
+                const bool matchesDesktop = combo->adapterFormat == desktop.Format;
+                const bool backMatches = combo->backBufferFormat == combo->adapterFormat;
+                if (!best || (best->devType != D3DDEVTYPE_HAL && hal) ||
+                    (hal && best->adapterFormat != currentDesktop.Format && matchesDesktop) ||
+                    (hal && matchesDesktop && backMatches)) {
+                    best = combo;
+                    bestInfo = info;
+                    bestAdapter = adapter;
+                    bestDesktop = desktop;
+                }
+                if (hal && matchesDesktop && backMatches)
+                    goto found;
             }
-            if (type == D3DDEVTYPE_HAL)
-                break;
         }
     }
-    if (!best.found)
+found:
+    if (!best)
         return false;
-    // The desktop's own mode, else a mode of the desktop's width, else any.
     D3DDISPLAYMODE chosen{};
     bool haveChoice = false;
-    UINT count = m_d3d->GetAdapterModeCount(best.adapter, best.adapterFormat);
-    for (UINT i = 0; i < count; ++i) {
-        D3DDISPLAYMODE mode{};
-        if (FAILED(m_d3d->EnumAdapterModes(best.adapter, best.adapterFormat, i, &mode)))
+    for (int i = 0; i < bestAdapter->displayModes.GetCount(); ++i) {
+        const D3DDISPLAYMODE mode = ValueAt<D3DDISPLAYMODE>(bestAdapter->displayModes, i);
+        if (mode.Format != best->adapterFormat)
             continue;
         if (mode.Width == bestDesktop.Width && mode.Height == bestDesktop.Height &&
             mode.RefreshRate == bestDesktop.RefreshRate) {
@@ -246,9 +237,10 @@ bool ZGraphicsApp::FindFullscreenMode(bool requireHal, bool requireRef)
             haveChoice = true;
         }
     }
-    best.displayMode = haveChoice ? chosen : bestDesktop;
-    best.presentInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    m_fullscreenSettings = best;
+    m_fullscreenSettings = ZDeviceSettings{};
+    FillFromCombo(m_fullscreenSettings, bestInfo, best, m_enumeration.usesDepthBuffer);
+    m_fullscreenSettings.displayMode = haveChoice ? chosen : bestDesktop;
+    m_fullscreenSettings.presentInterval = D3DPRESENT_INTERVAL_DEFAULT;
     m_settingsWindowed = false;
     return true;
 }
@@ -263,9 +255,11 @@ void ZGraphicsApp::BuildPresentParameters()
     m_present.MultiSampleQuality = s.multisampleQuality;
     m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
     m_present.hDeviceWindow = reinterpret_cast<void*>(m_window);
-    m_present.EnableAutoDepthStencil = TRUE;
-    m_present.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
-    m_present.AutoDepthStencilFormat = s.depthStencilFormat;
+    m_present.EnableAutoDepthStencil = m_enumeration.usesDepthBuffer;
+    if (m_enumeration.usesDepthBuffer) {
+        m_present.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
+        m_present.AutoDepthStencilFormat = s.depthStencilFormat;
+    }
     if (m_windowed) {
         m_present.BackBufferWidth = static_cast<UINT>(m_renderRect.Width());
         m_present.BackBufferHeight = static_cast<UINT>(m_renderRect.Height());
@@ -294,6 +288,14 @@ HRESULT ZGraphicsApp::CreateMainWindow()
     m_d3d = g_factory ? g_factory() : Direct3DCreate9(D3D_SDK_VERSION);
     if (!m_d3d)
         return ReportError(D3DAPPERR_NODIRECT3D, kReportFatal);
+    m_enumeration.d3d = m_d3d;
+    m_enumeration.confirmDevice = &ZGraphicsApp::ConfirmDevice;
+    m_enumeration.minStencilBits = 4;
+    HRESULT listed = m_enumeration.Enumerate();
+    if (FAILED(listed)) {
+        ReleaseDirect3D();
+        return ReportError(listed, kReportFatal);
+    }
 
     if (!m_window) {
         std::u16string title = u"Window Title";

@@ -4,6 +4,7 @@
 // creates, resets and releases the device, switches screen modes, survives a
 // lost device and runs the message loop that renders whenever the program is
 // idle and active. The application fills in the virtual operations.
+#include "engine/device_enumeration.h"
 #include "foundation/zstring.h"
 #include "platform/gfx/d3d_object.h"
 #include "platform/win/window_system.h"
@@ -159,10 +160,11 @@ protected:
     int m_initialHeight = 240;
     bool m_closing = false;
 
+    ZDeviceEnumeration m_enumeration;
+
 private:
     void ReleaseDirect3D();
-    bool AcceptCombination(const D3DCAPS9& caps, int vertexProcessing, D3DFORMAT adapterFormat,
-                           D3DFORMAT backBufferFormat);
-    bool FillSettings(ZDeviceSettings& settings, UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                      bool windowed);
+    // The enumeration's confirm callback: the shell's AcceptDevice decides.
+    static bool ConfirmDevice(const D3DCAPS9* caps, int vertexProcessingType, D3DFORMAT adapterFormat,
+                              D3DFORMAT backBufferFormat);
 };
