@@ -120,6 +120,12 @@ TEST_F(EndToEnd, PlaysTheShowAndWritesTheLastFrameAsABitmapOfTheRenderArea) {
     const int height = header[22] | header[23] << 8;
     EXPECT_EQ(width, 500);
     EXPECT_EQ(height, 375);
+    // The show's dark blue background (0, 0, 0.25) fills the corner.
+    unsigned char pixel[3] = {};
+    f.read(reinterpret_cast<char*>(pixel), 3);
+    EXPECT_NEAR(pixel[0], 63, 1);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
     EXPECT_TRUE(fs::exists(home / "ZanthMirova.ini"));
 }
 
