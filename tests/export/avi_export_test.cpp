@@ -559,3 +559,31 @@ TEST_F(AviExportTest, GraphHelpersFindFreePins)
     writer->Release();
     graph->Release();
 }
+
+TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
+{
+    ZPushSourcePin::SetWaitTimeoutMs(300);
+    MessageBoxCapture boxes;
+    const int w = 320, h = 240;
+    MovieSource window(w, h);
+    const std::string path = folder + "/full.avi";
+    bool added = true, finished = true;
+    int stored = 0;
+    {
+        FileSizeLimit limit(1024 * 1024);  // room for about four pictures
+        ZAviMovieExporter exporter(&window, 0, 0, w, h, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
+                                   ZString());
+        ASSERT_TRUE(exporter.IsOk());
+        for (int i = 0; i < 40 && added; ++i) added = exporter.AddFrame();
+        stored = exporter.GetFramesStored();
+        finished = exporter.Finish();
+        EXPECT_EQ(exporter.ReportText().ToUtf8(), "Error creating AVI file");
+    }
+    EXPECT_FALSE(added);
+    EXPECT_LT(stored, 40);
+    EXPECT_FALSE(finished);
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(ErrorText(boxes), "Error exporting frame. Maybe you run out of diskspace.");
+    EXPECT_FALSE(Exists(path));
+    EXPECT_TRUE(ListFolder(folder).empty()) << "a temporary file was left behind";
+}

@@ -117,8 +117,17 @@ HRESULT CFileWriter::Pause()
         m_fd = fd;
         m_temporary = pattern.data();
         m_writeFailed = false;
+        m_ran = false;
     }
     return CBaseFilter::Pause();
+}
+
+HRESULT CFileWriter::Run(REFERENCE_TIME start)
+{
+    CAutoLock lock(*m_lock);
+    const HRESULT hr = CBaseFilter::Run(start);
+    if (Succeeded(hr)) m_ran = true;
+    return hr;
 }
 
 HRESULT CFileWriter::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t n)
@@ -159,6 +168,12 @@ HRESULT CFileWriter::Stop()
     if (m_fd < 0) return hr;
     bool ok = !m_writeFailed;
     if (::close(m_fd) != 0) ok = false;
+    if (!m_ran) {  // started and stopped again without running: nothing to keep
+        m_fd = -1;
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        return hr;
+    }
     m_fd = -1;
     if (ok && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) ok = false;
     if (!ok) {

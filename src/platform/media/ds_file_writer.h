@@ -34,7 +34,10 @@ public:
     int GetPinCount() override { return 1; }
     CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
     HRESULT Pause() override;  // creates the temporary file when leaving Stopped
-    HRESULT Stop() override;   // closes it and renames it over the target
+    HRESULT Run(REFERENCE_TIME start) override;
+    // Closes the file and renames it over the target, when the graph ran and every
+    // write succeeded; a graph that never started leaves the target alone.
+    HRESULT Stop() override;
 
     // Fails when the path cannot name a file we may replace: empty, a folder,
     // or in a folder that is missing or not writable.
@@ -55,6 +58,7 @@ private:
     std::string m_temporary;  // while the file is being written
     int m_fd = -1;
     bool m_writeFailed = false;
+    bool m_ran = false;
     std::uint32_t m_mode = 0;
 };
 

@@ -85,6 +85,18 @@ bool UsesQuantiserScale(AVCodecID id)
     }
 }
 
+AVPixelFormat PlainTwin(AVPixelFormat f)
+{
+    switch (f) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: return f;
+    }
+}
+
 class CVideoCompressor;
 
 class CCompressorInputPin final : public CBaseInputPin {
@@ -176,7 +188,17 @@ public:
             avcodec_free_context(&m_context);
             return VFW_E_TYPE_NOT_ACCEPTED;
         }
-        m_scaler = sws_getContext(m_width, m_height, source, m_width, m_height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        // The full-range (JPEG) formats are scaled as their plain twins with the range set.
+        const AVPixelFormat scaled = PlainTwin(target);
+        m_scaler = sws_getContext(m_width, m_height, source, m_width, m_height, scaled, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (m_scaler && scaled != target) {
+            int* inverse = nullptr;
+            int* table = nullptr;
+            int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+            if (sws_getColorspaceDetails(m_scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                         &saturation) >= 0)
+                sws_setColorspaceDetails(m_scaler, inverse, srcRange, table, 1, brightness, contrast, saturation);
+        }
         m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
         if (!m_scaler || !m_frame || !m_packet) {
