@@ -3,10 +3,12 @@
 // llvmpipe threads.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/render_device.h"
+#include "platform/d3dx/d3dx_mesh.h"
 #include "platform/gfx/d3d_object.h"
 
 namespace {
@@ -35,7 +37,40 @@ std::vector<ZVertex> MakeGrid() {
     return v;
 }
 
+// The same grid as a mesh: shared vertices, 16-bit indices would overflow, so 32-bit.
+ID3DXMesh* MakeGridMesh(IDirect3DDevice9* device, const ZRenderDevice& rd) {
+    const int cols = 250, rows = kTriangles / 2 / cols;
+    ID3DXMesh* mesh = nullptr;
+    if (FAILED(D3DXCreateMesh(kTriangles, (cols + 1) * (rows + 1), D3DXMESH_MANAGED | D3DXMESH_32BIT,
+                              rd.GetVertexDeclaration(), device, &mesh)))
+        return nullptr;
+    void* p = nullptr;
+    mesh->LockVertexBuffer(0, &p);
+    const D3DXVECTOR3 tangent(1, 0, 0);
+    std::vector<ZVertex> v;
+    for (int cy = 0; cy <= rows; ++cy)
+        for (int cx = 0; cx <= cols; ++cx) {
+            const float x = -8.0f + 16.0f * cx / cols, y = 6.0f - 12.0f * cy / rows;
+            D3DXVECTOR3 n(0.3f * x / 8.0f, 0.2f * y / 6.0f, -1.0f);
+            D3DXVec3Normalize(&n, &n);
+            v.emplace_back(D3DXVECTOR3(x, y, 10.0f + 0.1f * x), n, static_cast<float>(cx) / cols * 4.0f,
+                           static_cast<float>(cy) / rows * 4.0f, tangent);
+        }
+    rd.CopyVerticesToDevice(v.data(), p, static_cast<int>(v.size()));
+    mesh->UnlockVertexBuffer();
+    mesh->LockIndexBuffer(0, &p);
+    auto* idx = static_cast<std::uint32_t*>(p);
+    for (int cy = 0; cy < rows; ++cy)
+        for (int cx = 0; cx < cols; ++cx) {
+            const std::uint32_t a = cy * (cols + 1) + cx, b = a + 1, c = a + cols + 1, d = c + 1;
+            for (std::uint32_t i : {a, b, c, b, d, c}) *idx++ = i;
+        }
+    mesh->UnlockIndexBuffer();
+    return mesh;
+}
+
 void BM_RenderFrame(benchmark::State& state) {
+    const bool asMesh = state.range(0) != 0;
     setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!d3d) {
@@ -85,6 +120,7 @@ void BM_RenderFrame(benchmark::State& state) {
     stage.texture = tex;
     stage.alpha = true;
     const std::vector<ZVertex> grid = MakeGrid();
+    ID3DXMesh* mesh = asMesh ? MakeGridMesh(device, rd) : nullptr;
     ZGfxFrame frame;
     int frames = 0;
     for (auto _ : state) {
@@ -92,7 +128,8 @@ void BM_RenderFrame(benchmark::State& state) {
         device->BeginScene();
         rd.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), kBlendOpaque, 1, 1, 1, 0.5f, 0.3f, true, true,
                               true);
-        rd.DrawTriangles(kTriangles, grid.data(), nullptr);
+        if (mesh) rd.DrawMeshSubset(mesh, nullptr, 0);
+        else rd.DrawTriangles(kTriangles, grid.data(), nullptr);
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         device->GetPresentedFrame(&frame);
@@ -101,12 +138,19 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     device->SetTexture(0, nullptr);
+    if (mesh) mesh->Release();
     tex->Release();
     rd.ReleaseVertexDeclaration();
     device->Release();
     d3d->Release();
 }
 
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Argument 0: a user-memory triangle list (DrawTriangles); 1: an indexed mesh (DrawMeshSubset).
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+}  // namespace
+
+namespace {
+// A fixed number of frames, for comparing the processor time of two builds.
+BENCHMARK(BM_RenderFrame)->Name("BM_RenderFrame_40Frames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 }  // namespace

@@ -425,6 +425,32 @@ TEST_F(GfxDevice, TextureLockedOnAnotherThreadShows) {
     tex->Release();
 }
 
+TEST_F(GfxDevice, TextureMadeAndFilledOnAnotherThreadShows) {
+    Plain2D();
+    device->SetFVF(kTexFvf);
+    IDirect3DTexture9* tex = nullptr;
+    std::thread([&] {
+        ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) reinterpret_cast<DWORD*>(static_cast<char*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF123456u;
+        tex->UnlockRect(0);
+    }).join();
+    ASSERT_NE(tex, nullptr);
+    device->SetTexture(0, tex);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const D3DCOLOR w = 0xFFFFFFFF;
+    const TexVertex v[3] = {{-1, 1, 0, w, 0, 0}, {1, 1, 0, w, 1, 0}, {-1, -1, 0, w, 0, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TexVertex));
+    PresentFrame();
+    EXPECT_EQ(At(5, 5).g, 0x34);
+    device->SetTexture(0, nullptr);
+    // Released on another thread: its GL object goes on the device's next frame.
+    std::thread([tex] { tex->Release(); }).join();
+    PresentFrame();
+}
+
 TEST_F(GfxDevice, ResetResizesTheBackBuffer) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = 100;

@@ -43,13 +43,24 @@ uniform vec4 uLightAmbient[8];
 uniform vec4 uLightAtten[8];
 uniform vec4 uLightSpot[8];
 uniform float uPointSize;
-out vec4 vDiffuse;
-out vec4 vSpecular;
-flat out vec4 vDiffuseFlat;
-flat out vec4 vSpecularFlat;
-out vec2 vTex0;
-out vec2 vTex1;
 )";
+
+// Only what the fragment stage of this key reads is passed on: the setup of
+// every interpolated value costs time per triangle.
+bool UsesTexCoord(const FfpKey& key, unsigned set) {
+    for (unsigned i = 0; i < key.stageCount && i < kFfpStages; ++i)
+        if (key.stages[i].tex != TexKind::None && key.stages[i].texCoord == set) return true;
+    return false;
+}
+
+std::string Varyings(const FfpKey& key, const char* direction) {
+    const std::string q = key.flat ? std::string("flat ") + direction : direction;
+    std::string s = q + " vec4 vDiffuse;\n";
+    if (key.specular) s += q + " vec3 vSpecular;\n";
+    if (UsesTexCoord(key, 0)) s += std::string(direction) + " vec2 vTex0;\n";
+    if (UsesTexCoord(key, 1)) s += std::string(direction) + " vec2 vTex1;\n";
+    return s;
+}
 
 // A material colour taken from the material or from a vertex colour.
 std::string Source(int source, const char* material, const FfpKey& key) {
@@ -62,6 +73,7 @@ std::string Source(int source, const char* material, const FfpKey& key) {
 
 std::string FfpProgramCache::VertexSource(const FfpKey& key) {
     std::string s = kVertexHeader;
+    s += Varyings(key, "out");
     s += "void main() {\n";
     // Colour words arrive as R, G, B, A (the attribute reads them as B, G, R, A bytes).
     s += "  vec4 col = aColor;\n  vec4 spc = aSpecular;\n";
@@ -128,8 +140,11 @@ std::string FfpProgramCache::VertexSource(const FfpKey& key) {
         s += key.hasColor ? "  diffuse = col;\n" : "  diffuse = vec4(1.0);\n";
         s += key.hasSpecular ? "  specular = spc;\n" : "  specular = vec4(0.0);\n";
     }
-    s += "  vDiffuse = diffuse;\n  vSpecular = specular;\n  vDiffuseFlat = diffuse;\n  vSpecularFlat = specular;\n"
-         "  vTex0 = aTex0;\n  vTex1 = aTex1;\n}\n";
+    s += "  vDiffuse = diffuse;\n";
+    if (key.specular) s += "  vSpecular = specular.rgb;\n";
+    if (UsesTexCoord(key, 0)) s += "  vTex0 = aTex0;\n";
+    if (UsesTexCoord(key, 1)) s += "  vTex1 = aTex1;\n";
+    s += "}\n";
     return s;
 }
 
@@ -176,9 +191,7 @@ std::string Op(unsigned op, const std::string& a1, const std::string& a2, unsign
 }  // namespace
 
 std::string FfpProgramCache::FragmentSource(const FfpKey& key) {
-    std::string s = "#version 330 core\n"
-                    "in vec4 vDiffuse;\nin vec4 vSpecular;\nflat in vec4 vDiffuseFlat;\nflat in vec4 vSpecularFlat;\n"
-                    "in vec2 vTex0;\nin vec2 vTex1;\n"
+    std::string s = "#version 330 core\n" + Varyings(key, "in") +
                     "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[4];\nuniform float uAlphaRef;\n"
                     "layout(location = 0) out vec4 fragColor;\n";
     for (unsigned i = 0; i < key.stageCount && i < kFfpStages; ++i) {
@@ -188,8 +201,8 @@ std::string FfpProgramCache::FragmentSource(const FfpKey& key) {
         if (st.tex != TexKind::None) s += std::string("uniform ") + type + " uSampler" + std::to_string(i) + ";\n";
     }
     s += "void main() {\n";
-    s += key.flat ? "  vec4 diff = vDiffuseFlat;\n  vec4 spec = vSpecularFlat;\n"
-                  : "  vec4 diff = vDiffuse;\n  vec4 spec = vSpecular;\n";
+    s += key.specular ? "  vec4 diff = vDiffuse;\n  vec4 spec = vec4(vSpecular, 0.0);\n"
+                      : "  vec4 diff = vDiffuse;\n  vec4 spec = vec4(0.0);\n";
     s += "  vec4 cur = diff;\n  vec4 temp = vec4(0.0);\n";
     for (unsigned i = 0; i < key.stageCount && i < kFfpStages; ++i) {
         const FfpStageKey& st = key.stages[i];

@@ -8,7 +8,7 @@
 namespace zgfx {
 
 bool BuildCaps(D3DDEVTYPE type, D3DCAPS9* caps) {
-    if (!caps || type != D3DDEVTYPE_HAL || !GlContextAcquire()) return false;
+    if (!caps || type != D3DDEVTYPE_HAL || !GlContextExists()) return false;
     std::memset(caps, 0, sizeof(*caps));
     const GlLimits& lim = GlContextLimits();
     caps->DeviceType = type;

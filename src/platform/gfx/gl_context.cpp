@@ -106,6 +106,11 @@ bool GlContextAcquire() {
     return true;
 }
 
+bool GlContextExists() {
+    std::lock_guard<std::mutex> guard(CreateMutex());
+    return State().ok;
+}
+
 bool GlContextIsOwnerThread() {
     const ContextState& s = State();
     return s.ok && s.owner == std::this_thread::get_id();

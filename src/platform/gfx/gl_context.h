@@ -21,6 +21,8 @@ struct GlLimits {
 // Makes the context current on the calling thread, creating it on first use.
 // False when EGL or OpenGL 3.3 are not available.
 bool GlContextAcquire();
+// True once the context has been made (on any thread; no GL call).
+bool GlContextExists();
 // True on the thread that owns the context.
 bool GlContextIsOwnerThread();
 const GlLimits& GlContextLimits();

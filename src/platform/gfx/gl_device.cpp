@@ -151,12 +151,20 @@ HRESULT GlVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* c
     return D3D_OK;
 }
 
+namespace {
+GlDevice* g_current = nullptr;
+}
+
+GlDevice* GlDevice::Current() { return g_current; }
+
 GlDevice::GlDevice(IDirect3D9* owner, DWORD behaviour) : owner_(owner), behaviour_(behaviour) {
     if (owner_) owner_->AddRef();
     ResetStates();
+    g_current = this;
 }
 
 GlDevice::~GlDevice() {
+    if (g_current == this) g_current = nullptr;
     for (auto*& t : textures_)
         if (t) t->Release();
     if (declaration_) declaration_->Release();
@@ -430,7 +438,7 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
                                 IDirect3DTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     auto* t = new GlTexture2D(width, height, levels, usage, format, pool);
     IDirect3DTexture9* out = nullptr;
@@ -443,7 +451,8 @@ HRESULT GlDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT 
                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    // Textures may be made on any thread: the GL object follows on the device's thread.
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     auto* t = new GlVolumeTexture(width, height, depth, levels, usage, format, pool);
     IDirect3DVolumeTexture9* out = nullptr;
     const HRESULT hr = Hand<IDirect3DVolumeTexture9>(t, t->Store().Valid(), &out);
@@ -455,7 +464,8 @@ HRESULT GlDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORM
                                     IDirect3DCubeTexture9** texture, void**) {
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+    // Textures may be made on any thread: the GL object follows on the device's thread.
+    if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
     auto* t = new GlCubeTexture(edge, levels, usage, format, pool);
     IDirect3DCubeTexture9* out = nullptr;
     const HRESULT hr = Hand<IDirect3DCubeTexture9>(t, t->Store().Valid(), &out);
@@ -1092,6 +1102,13 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
 
 // ---- draws ---------------------------------------------------------------------------
 
+// User-memory vertices and indices go through one buffer each, given new
+// storage for every draw (overwriting storage still in use would wait).
+void GlDevice::Stream(unsigned target, size_t* capacity, size_t bytes, const void* data) {
+    *capacity = bytes;
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
     GLenum mode;
     GLsizei count;
@@ -1099,7 +1116,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     const Layout layout = CurrentLayout();
     if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(count) * stride, vertices);
     BindAttributes(layout, stride, 0);
     glDrawArrays(mode, 0, count);
     return D3D_OK;
@@ -1118,11 +1135,10 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(minVertexIndex + numVertices) * stride, vertices,
-                 GL_STREAM_DRAW);
+    Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(minVertexIndex + numVertices) * stride, vertices);
     BindAttributes(layout, stride, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * indexSize), indices, GL_STREAM_DRAW);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, &streamIboSize_, static_cast<size_t>(count) * indexSize, indices);
     glDrawRangeElements(mode, minVertexIndex, minVertexIndex + numVertices - 1, count,
                         indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     return D3D_OK;
@@ -1162,6 +1178,21 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexInde
     BindAttributes(layout, streamStride_, streamOffset_);
     glDrawElementsBaseVertex(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(startIndex * indexSize), baseVertexIndex);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
+                                  UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount) {
+    if (faceCount == 0 || vertexCount == 0 || stride == 0) return D3DERR_INVALIDCALL;
+    const Layout layout = CurrentLayout();
+    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    BindAttributes(layout, stride, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawRangeElements(GL_TRIANGLES, minVertex, minVertex + vertexCount - 1, static_cast<GLsizei>(faceCount * 3),
+                        indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(static_cast<size_t>(faceStart) * 3 * indexSize));
     return D3D_OK;
 }
 

@@ -91,6 +91,12 @@ public:
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     void SetPresentSink(ZGfxPresentSink sink) override;
 
+    // Triangles from GL buffers of vertices (stride bytes each) and indices.
+    HRESULT DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
+                            UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount);
+    // The newest device still alive (for meshes made without a device).
+    static GlDevice* Current();
+
 private:
     ~GlDevice() override;
 
@@ -114,12 +120,14 @@ private:
     // Binds the back buffer, applies every state, binds textures and the program.
     bool PrepareDraw(const Layout& layout);
     void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
+    void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
     IDirect3D9* owner_;
     DWORD behaviour_;
     D3DPRESENT_PARAMETERS params_{};
     unsigned fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     unsigned vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    size_t streamVboSize_ = 0, streamIboSize_ = 0;
     unsigned samplers_[kD3DMaxStages] = {};
     bool inScene_ = false;
     int lostPhase_ = 0;  // 0 fine, 1 lost, 2 not reset

@@ -8,6 +8,7 @@
 #include "platform/gfx/gl_caps.h"
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/gl_device.h"
+#include "platform/gfx/gl_mesh_cache.h"
 
 namespace zgfx {
 namespace {
@@ -73,7 +74,7 @@ public:
         if (usage & D3DUSAGE_RENDERTARGET) return IsBackBufferFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
         if (resourceType == D3DRTYPE_TEXTURE || resourceType == D3DRTYPE_CUBETEXTURE ||
             resourceType == D3DRTYPE_VOLUMETEXTURE || resourceType == D3DRTYPE_SURFACE) {
-            if (!GlContextAcquire()) return D3DERR_NOTAVAILABLE;
+            if (!GlContextExists()) return D3DERR_NOTAVAILABLE;
             const FormatInfo info = TextureFormatInfo(checkFormat);
             if (!info.supported) return D3DERR_NOTAVAILABLE;
             if (info.compressed && resourceType == D3DRTYPE_VOLUMETEXTURE) return D3DERR_NOTAVAILABLE;
@@ -132,6 +133,7 @@ public:
 IDirect3D9* Direct3DCreate9(UINT) {
     try {
         if (!zgfx::GlContextAcquire()) return nullptr;
+        zgfx::InstallMeshCache();
         return new zgfx::GlObject();
     } catch (...) {
         return nullptr;
