@@ -61,6 +61,17 @@ HRESULT CSourceStream::Inactive()
 
 void CSourceStream::ThreadProc()
 {
+    // Nothing may escape the streaming thread: a failure ends the stream with an error.
+    try {
+        DoBufferProcessingLoop();
+    } catch (...) {
+        DeliverEndOfStream();
+        m_source->NotifyEvent(EC_ERRORABORT, E_OUTOFMEMORY, 0);
+    }
+}
+
+void CSourceStream::DoBufferProcessingLoop()
+{
     while (!m_stopRequested) {
         IMediaSample* sample = nullptr;
         HRESULT hr = GetDeliveryBuffer(&sample);

@@ -40,6 +40,7 @@ protected:
     CSource* m_source;
 private:
     void ThreadProc();
+    void DoBufferProcessingLoop();
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
 };
