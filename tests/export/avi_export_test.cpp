@@ -587,3 +587,40 @@ TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
     EXPECT_FALSE(Exists(path));
     EXPECT_TRUE(ListFolder(folder).empty()) << "a temporary file was left behind";
 }
+
+TEST_F(AviExportTest, DeviceEnumeratorListsRegisteredCategoriesAndReportsEmptyOnes)
+{
+    ICreateDevEnum* devices = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, IID_ICreateDevEnum, reinterpret_cast<void**>(&devices)), S_OK);
+    IEnumMoniker* monikers = reinterpret_cast<IEnumMoniker*>(1);
+    EXPECT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_FALSE);
+    EXPECT_EQ(monikers, nullptr);
+
+    std::vector<std::u16string> bound;
+    RegisterDeviceCategory(CLSID_VideoInputDeviceCategory,
+                           {[] { return std::vector<std::u16string>{u"Camera A", u"Camera B"}; },
+                            [&](const std::u16string& name, IBaseFilter**) {
+                                bound.push_back(name);
+                                return E_FAIL;
+                            }});
+    ASSERT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_OK);
+    std::vector<std::u16string> names;
+    IMoniker* moniker = nullptr;
+    while (monikers->Next(&moniker) == S_OK) {
+        IPropertyBag* bag = nullptr;
+        ASSERT_EQ(moniker->BindToStorage(&bag), S_OK);
+        std::u16string name;
+        EXPECT_EQ(bag->Read(u"FriendlyName", &name), S_OK);
+        names.push_back(name);
+        IBaseFilter* filter = nullptr;
+        EXPECT_EQ(moniker->BindToObject(&filter), E_FAIL);
+        bag->Release();
+        moniker->Release();
+    }
+    monikers->Release();
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Camera A", u"Camera B"}));
+    EXPECT_EQ(bound, names);
+    RegisterDeviceCategory(CLSID_VideoInputDeviceCategory, {});
+    EXPECT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_FALSE);
+    devices->Release();
+}

@@ -1,4 +1,6 @@
 // The system device enumerator and object creation by class id.
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,6 +13,28 @@
 
 namespace zplat::ds {
 namespace {
+
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+};
+
+std::mutex& ProviderLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<GUID, DeviceCategoryProvider, GuidLess>& Providers()
+{
+    static std::map<GUID, DeviceCategoryProvider, GuidLess> providers = [] {
+        std::map<GUID, DeviceCategoryProvider, GuidLess> p;
+        p[CLSID_VideoCompressorCategory] = DeviceCategoryProvider{
+            [] { return VideoCompressorNames(); },
+            [](const std::u16string& name, IBaseFilter** filter) { return CreateVideoCompressor(name, filter); }};
+        return p;
+    }();
+    return providers;
+}
 
 class CPropertyBag final : public IPropertyBag {
 public:
@@ -38,9 +62,12 @@ private:
     std::u16string m_friendlyName;
 };
 
-class CCompressorMoniker final : public IMoniker {
+class CDeviceMoniker final : public IMoniker {
 public:
-    explicit CCompressorMoniker(std::u16string name) : m_name(std::move(name)) {}
+    CDeviceMoniker(std::u16string name, DeviceCategoryProvider::BindFn bind)
+        : m_name(std::move(name)), m_bind(std::move(bind))
+    {
+    }
     ZPLAT_DS_REFCOUNT
     HRESULT QueryInterface(const IID& iid, void** out) override
     {
@@ -59,14 +86,23 @@ public:
         *bag = new (std::nothrow) CPropertyBag(m_name);
         return *bag ? S_OK : E_OUTOFMEMORY;
     }
-    HRESULT BindToObject(IBaseFilter** filter) override { return CreateVideoCompressor(m_name, filter); }
+    HRESULT BindToObject(IBaseFilter** filter) override
+    {
+        if (!filter) return E_POINTER;
+        *filter = nullptr;
+        return m_bind ? m_bind(m_name, filter) : VFW_E_NOT_FOUND;
+    }
 private:
     std::u16string m_name;
+    DeviceCategoryProvider::BindFn m_bind;
 };
 
 class CEnumMoniker final : public IEnumMoniker {
 public:
-    explicit CEnumMoniker(std::vector<std::u16string> names) : m_names(std::move(names)) {}
+    CEnumMoniker(std::vector<std::u16string> names, DeviceCategoryProvider::BindFn bind)
+        : m_names(std::move(names)), m_bind(std::move(bind))
+    {
+    }
     ZPLAT_DS_REFCOUNT
     HRESULT QueryInterface(const IID& iid, void** out) override
     {
@@ -84,7 +120,7 @@ public:
         if (!moniker) return E_POINTER;
         *moniker = nullptr;
         if (m_next >= m_names.size()) return S_FALSE;
-        *moniker = new (std::nothrow) CCompressorMoniker(m_names[m_next]);
+        *moniker = new (std::nothrow) CDeviceMoniker(m_names[m_next], m_bind);
         if (!*moniker) return E_OUTOFMEMORY;
         ++m_next;
         return S_OK;
@@ -96,6 +132,7 @@ public:
     }
 private:
     std::vector<std::u16string> m_names;
+    DeviceCategoryProvider::BindFn m_bind;
     std::size_t m_next = 0;
 };
 
@@ -117,15 +154,32 @@ public:
     {
         if (!out) return E_POINTER;
         *out = nullptr;
+        DeviceCategoryProvider provider;
+        {
+            std::lock_guard<std::mutex> lock(ProviderLock());
+            auto it = Providers().find(category);
+            if (it != Providers().end()) provider = it->second;
+        }
         std::vector<std::u16string> names;
-        if (category == CLSID_VideoCompressorCategory) names = VideoCompressorNames();
+        try {
+            if (provider.friendlyNames) names = provider.friendlyNames();
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
         if (names.empty()) return S_FALSE;
-        *out = new (std::nothrow) CEnumMoniker(std::move(names));
+        *out = new (std::nothrow) CEnumMoniker(std::move(names), provider.bind);
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 };
 
 }  // namespace
+
+void RegisterDeviceCategory(const GUID& category, DeviceCategoryProvider provider)
+{
+    std::lock_guard<std::mutex> lock(ProviderLock());
+    if (!provider.friendlyNames) Providers().erase(category);
+    else Providers()[category] = std::move(provider);
+}
 
 HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** out)
 {

@@ -2,6 +2,7 @@
 // The interfaces of the graph layer: filters with pins that agree on a media
 // type, samples from an allocator, a graph that connects and runs them, the file
 // sink and the device enumerator.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,18 @@ public:
     // S_FALSE and a null enumerator for an empty category.
     virtual HRESULT CreateClassEnumerator(const GUID& category, IEnumMoniker** out, unsigned long flags) = 0;
 };
+
+// What the system device enumerator lists for one category: the devices'
+// friendly names, and how a name becomes a filter. The video compressor
+// category is built in; the capture side registers the video input devices.
+struct DeviceCategoryProvider {
+    using NamesFn = std::function<std::vector<std::u16string>()>;
+    using BindFn = std::function<HRESULT(const std::u16string& friendlyName, IBaseFilter** filter)>;
+    NamesFn friendlyNames;
+    BindFn bind;
+};
+// Replaces the provider of the category (an empty provider removes it).
+void RegisterDeviceCategory(const GUID& category, DeviceCategoryProvider provider);
 
 // Object creation by class id (filter graph, multiplexer, file writer, device
 // enumerator); iid selects the interface handed out.
