@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -563,6 +567,141 @@ TEST_F(RenderDeviceTest, ScreenLinesAreTwoPixelsWide) {
     EXPECT_EQ(cols, 2);
     EXPECT_EQ(At(45, 27).r, 0);  // the pairs are separate lines
     EXPECT_FALSE(rd->DrawLines2D(pts, 1, 0));
+}
+
+// A 24-bit bottom-up BMP of one colour.
+bool WriteBmp(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    const int row = (w * 3 + 3) & ~3;
+    const int size = 54 + row * h;
+    std::vector<unsigned char> f(static_cast<size_t>(size), 0);
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(size));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    f[26] = 1;
+    f[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &f[54 + y * row + x * 3];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool ok = std::fwrite(f.data(), 1, f.size(), out) == f.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+std::u16string Utf16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+TEST_F(RenderDeviceTest, LoadTextureFileRoundsUpAndReportsTheFileSize) {
+    const char* tmp = std::getenv("ZM_TEST_TMP");
+    const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "render_device";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "Picture.bmp").string();
+    ASSERT_TRUE(WriteBmp(path, 300, 200, 200, 100, 50));
+    IDirect3DTexture9* tex = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;
+    IDirect3DVolumeTexture9* vol = nullptr;
+    UINT w = 0, h = 0, d = 0;
+    ASSERT_TRUE(rd->LoadTextureFile(Utf16(path).c_str(), true, &tex, &cube, &vol, &w, &h, &d));
+    EXPECT_EQ(w, 300u);
+    EXPECT_EQ(h, 200u);
+    EXPECT_EQ(cube, nullptr);
+    EXPECT_EQ(vol, nullptr);
+    D3DSURFACE_DESC desc{};
+    tex->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 512u);
+    EXPECT_EQ(desc.Height, 256u);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(tex->GetLevelCount(), 10u);
+    // Drawn, it shows the file's colour.
+    rd->SetAmbientColour(1, 1, 1);
+    rd->ClearTargetAndDepth(0);
+    ZTextureStage stage;
+    stage.texture = tex;
+    rd->ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), kBlendOpaque, 1, 1, 1, 0, 0, false, true, true);
+    rd->DrawFullScreenQuad(0xFFFFFFFF, 0, 1, 0, 1, nullptr);
+    Present();
+    EXPECT_NEAR(At(32, 32).r, 200, 1);
+    EXPECT_NEAR(At(32, 32).b, 50, 1);
+    tex->Release();
+    // One level without the mip chain; a missing file fails.
+    ASSERT_TRUE(rd->LoadTextureFile(Utf16(path).c_str(), false, &tex, nullptr, nullptr, &w, &h, &d));
+    EXPECT_EQ(tex->GetLevelCount(), 1u);
+    tex->Release();
+    EXPECT_FALSE(rd->LoadTextureFile(Utf16((dir / "missing.bmp").string()).c_str(), true, &tex, &cube, &vol, &w,
+                                     &h, &d));
+    EXPECT_EQ(tex, nullptr);
+    ZRenderDevice none;
+    EXPECT_FALSE(none.LoadTextureFile(Utf16(path).c_str(), true, &tex, &cube, &vol, &w, &h, &d));
+}
+
+// An uncompressed 32-bit DDS cube map of 4 x 4 faces, face f filled with colour f + 1.
+bool WriteCubeDds(const std::string& path) {
+    std::vector<unsigned char> f(4 + 124, 0);
+    auto put32 = [&](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    std::memcpy(f.data(), "DDS ", 4);
+    put32(4, 124);
+    put32(8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+    put32(12, 4);                              // height
+    put32(16, 4);                              // width
+    put32(20, 16);                             // pitch
+    put32(76, 32);                             // pixel format size
+    put32(80, 0x41);                           // RGB with alpha
+    put32(88, 32);
+    put32(92, 0x00FF0000u);
+    put32(96, 0x0000FF00u);
+    put32(100, 0x000000FFu);
+    put32(104, 0xFF000000u);
+    put32(108, 0x1008);           // complex, texture
+    put32(112, 0x200 | 0xFC00);   // cube map with all six faces
+    for (std::uint32_t face = 0; face < 6; ++face)
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t c = 0xFF000000u | ((face + 1) * 0x101010u);
+            for (int b = 0; b < 4; ++b) f.push_back(static_cast<unsigned char>(c >> (8 * b)));
+        }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    const bool ok = std::fwrite(f.data(), 1, f.size(), out) == f.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+TEST_F(RenderDeviceTest, LoadTextureFileMakesACubeForCubeNamedDds) {
+    const char* tmp = std::getenv("ZM_TEST_TMP");
+    const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "render_device";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "Sky_CUBE.dds").string();
+    ASSERT_TRUE(WriteCubeDds(path));
+    IDirect3DTexture9* tex = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;
+    IDirect3DVolumeTexture9* vol = nullptr;
+    UINT w = 0, h = 0, d = 0;
+    ASSERT_TRUE(rd->LoadTextureFile(Utf16(path).c_str(), false, &tex, &cube, &vol, &w, &h, &d));
+    EXPECT_EQ(w, 4u);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(vol, nullptr);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<DWORD*>(lr.pBits) & 0xFFu, 6u * 0x10u);
+    cube->UnlockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0);
+    cube->Release();
+    tex->Release();
+    // The same file under another name gives no cube.
+    const std::string plain = (dir / "sky.dds").string();
+    std::filesystem::copy_file(path, plain, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(rd->LoadTextureFile(Utf16(plain).c_str(), false, &tex, &cube, &vol, &w, &h, &d));
+    EXPECT_EQ(cube, nullptr);
+    tex->Release();
 }
 
 TEST(RenderDeviceNoDevice, EverythingFailsQuietly) {

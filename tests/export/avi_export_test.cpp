@@ -624,3 +624,101 @@ TEST_F(AviExportTest, DeviceEnumeratorListsRegisteredCategoriesAndReportsEmptyOn
     EXPECT_EQ(devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0), S_FALSE);
     devices->Release();
 }
+
+// ---- compressors that misbehave, offered through the enumerator ----
+
+namespace {
+
+// An "encoder" that takes the source's pictures and offers only a type no
+// multiplexer takes; its class id is chosen by the test.
+class OddEncoder final : public CBaseFilter
+{
+public:
+    class In final : public CBaseInputPin
+    {
+    public:
+        explicit In(OddEncoder* f) : CBaseInputPin(f, f->Lock(), u"In") {}
+        HRESULT CheckMediaType(const MediaType& mt) override
+        {
+            return mt.majortype == MEDIATYPE_Video ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        }
+    };
+    class Out final : public CBaseOutputPin
+    {
+    public:
+        explicit Out(OddEncoder* f) : CBaseOutputPin(f, f->Lock(), u"Out") {}
+        HRESULT CheckMediaType(const MediaType& mt) override
+        {
+            return mt.majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        }
+        HRESULT GetMediaType(int position, MediaType* mt) override
+        {
+            if (position != 0) return VFW_S_NO_MORE_ITEMS;
+            *mt = MediaType();
+            mt->majortype = MEDIATYPE_Stream;
+            return S_OK;
+        }
+        HRESULT DecideBufferSize(IMemAllocator*, ALLOCATOR_PROPERTIES*) override { return E_FAIL; }
+    };
+    explicit OddEncoder(const CLSID& clsid) : CBaseFilter(u"Odd", &m_oddLock, clsid), m_in(this), m_out(this) {}
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override { return n == 0 ? static_cast<CBasePin*>(&m_in) : n == 1 ? &m_out : nullptr; }
+
+private:
+    CCritSec m_oddLock;
+    In m_in;
+    Out m_out;
+};
+
+// Puts the odd encoder in the compressor category for the test's lifetime.
+class OddCompressorCategory
+{
+public:
+    explicit OddCompressorCategory(const CLSID& clsid)
+    {
+        RegisterDeviceCategory(CLSID_VideoCompressorCategory,
+                               {[] { return std::vector<std::u16string>{u"Odd Codec"}; },
+                                [clsid](const std::u16string&, IBaseFilter** filter) {
+                                    *filter = new OddEncoder(clsid);
+                                    return S_OK;
+                                }});
+    }
+    ~OddCompressorCategory()
+    {
+        RegisterDeviceCategory(CLSID_VideoCompressorCategory,
+                               {[] { return VideoCompressorNames(); },
+                                [](const std::u16string& name, IBaseFilter** filter) {
+                                    return CreateVideoCompressor(name, filter);
+                                }});
+    }
+};
+
+}  // namespace
+
+TEST_F(AviExportTest, EncoderMessagesForFiltersThatCannotMakeAvi)
+{
+    const struct {
+        CLSID clsid;
+        const char* message;
+    } cases[] = {
+        {GUID_NULL, "The Odd Codec encoder filter says that it can't be used to create AVI files.\n\n"
+                    "Please try another encoder."},
+        {CLSID_AVICo, "Could not connect encoder filter to mux filter.\n\nPlease try another encoder."},
+    };
+    for (const auto& c : cases) {
+        OddCompressorCategory category(c.clsid);
+        MessageBoxCapture boxes;
+        MovieSource window(32, 32);
+        const std::string path = folder + "/odd.avi";
+        ZAviMovieExporter exporter(&window, 0, 0, 32, 32, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
+                                   ZString(u"Odd Codec"));
+        EXPECT_FALSE(exporter.IsOk());
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(ErrorText(boxes), c.message);
+        EXPECT_FALSE(Exists(path));
+    }
+    // The built-in compressors are back.
+    IBaseFilter* mjpeg = FindVideoCompressor(ZString(u"MJPEG (Motion JPEG)"));
+    ASSERT_NE(mjpeg, nullptr);
+    mjpeg->Release();
+}

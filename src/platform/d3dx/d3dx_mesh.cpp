@@ -12,6 +12,9 @@ namespace {
 
 ZMeshDrawHook* g_drawHook = nullptr;
 
+// Largest vertex or index buffer a mesh may have (1 GiB).
+constexpr std::uint64_t kMaxMeshBufferBytes = std::uint64_t(1) << 30;
+
 // ---- buffers ------------------------------------------------------------------
 
 // Memory behind a vertex or index buffer. Every lock that may write counts as
@@ -642,6 +645,10 @@ HRESULT D3DXCreateMesh(DWORD numFaces, DWORD numVertices, DWORD options, const D
     *mesh = nullptr;
     if (numFaces == 0 || numVertices == 0 || !ValidDeclaration(declaration)) return D3DERR_INVALIDCALL;
     if (!(options & D3DXMESH_32BIT) && numVertices > 0xFFFF) return D3DERR_INVALIDCALL;
+    // Buffers beyond this are refused up front rather than left to the allocator.
+    const std::uint64_t vertexBytes = std::uint64_t(numVertices) * D3DXGetDeclVertexSize(declaration, 0);
+    const std::uint64_t indexBytes = std::uint64_t(numFaces) * 3 * ((options & D3DXMESH_32BIT) ? 4 : 2);
+    if (vertexBytes > kMaxMeshBufferBytes || indexBytes > kMaxMeshBufferBytes) return E_OUTOFMEMORY;
     Mesh* m = nullptr;
     try {
         m = new Mesh(options, declaration, device);
