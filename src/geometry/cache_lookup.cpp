@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sources/download_cache.h"
+
 namespace
 {
 CacheLookupFunction& Installed()
@@ -29,6 +31,8 @@ ZString LookupGeometryCachePath(const ZString& reference)
 {
     if (Installed())
         return Installed()(reference);
+    if (g_pDownloadCache)
+        return g_pDownloadCache->Lookup(reference);
     if (reference.isEmpty() || IsHttpUrl(reference))
         return ZString();
     return reference;

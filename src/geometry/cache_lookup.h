@@ -1,7 +1,7 @@
 #pragma once
 // The local file that stands for a media reference: the download cache's copy of an
-// internet file, the path itself otherwise. The cache lives in the media-sources
-// subsystem; until it is installed here, an "http://" reference has no local copy.
+// internet file, the path itself otherwise. The process's download cache answers when
+// it exists; tests may install a lookup of their own.
 #include <functional>
 
 #include "foundation/zstring.h"

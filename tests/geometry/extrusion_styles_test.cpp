@@ -67,7 +67,6 @@ std::map<std::string, std::pair<int, int>> ReadCounts()
     return table;
 }
 
-bool IsPixelStyle(int style) { return style >= StylePixels && style <= StyleFloatingSpheres; }
 }  // namespace
 
 // Set ZM_WRITE_STYLE_COUNTS to a file name to record a new table.
@@ -80,8 +79,6 @@ TEST(ExtrusionStyles, EveryStyleAndQualityMatchesTheRecordedCounts)
     for (const char* fixture : kFixtures)
         for (int style = -1; style < kExtrusionStyleCount; ++style)
         {
-            if (IsPixelStyle(style))
-                continue;
             for (int quality = 0; quality <= 2; ++quality)
             {
                 StyleBuild b = Style(style);

@@ -9,6 +9,7 @@
 #include "geometry/eps_reader.h"
 #include "geometry/extrusion_style.h"
 #include "geometry/mesh_creator.h"
+#include "geometry/mesh_utilities.h"
 #include "geometry/quality_setting.h"
 
 namespace
@@ -68,6 +69,20 @@ MeshSnapshot SnapshotLastCreatorMesh()
     return Snapshot(ZMeshCreator::GetLastMeshVertexCount(), ZMeshCreator::GetLastMeshTriangleCount());
 }
 
+MeshSnapshot SnapshotMesh(ID3DXMesh* mesh)
+{
+    MeshSnapshot s;
+    if (!mesh)
+        return s;
+    std::vector<ZVertex> vertices(mesh->GetNumVertices());
+    std::vector<uint16_t> indices(3 * static_cast<size_t>(mesh->GetNumFaces()));
+    if (!ReadMeshVertices(mesh, vertices.data()) || !ReadMeshIndices(mesh, indices.data()))
+        return s;
+    s.vertices = vertices;
+    s.indices.assign(indices.begin(), indices.end());
+    return s;
+}
+
 MeshSnapshot SnapshotCreator(const ZMeshCreator& creator)
 {
     return Snapshot(creator.GetVertexCount(), creator.GetTriangleCount());
@@ -100,8 +115,11 @@ std::string TestDataPath(const char* name) { return std::string(ZM_TEST_DATA_DIR
 
 std::string TestScratchDir()
 {
+    // One folder per test: the tests of this suite run as parallel processes.
     const char* env = std::getenv("ZM_TEST_TMP");
     std::string dir = env && *env ? env : (std::filesystem::temp_directory_path() / "zm_geometry_tests").string();
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        dir += std::string("/") + test->test_suite_name() + "." + test->name();
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -122,9 +140,35 @@ bool BuildOutlineStyle(const std::function<bool(ZMeshOutline&)>& fill, const Sty
         const bool sphered = style == StyleSphered || style == StyleInsideSphered || style == StyleOutlineSphered;
         const bool decorated = style == StyleSpikes || style == StyleHairy || style == StyleSequinned || style == StyleDiamonds;
         const float maxEdge = sphered || (b.quality == 2 && !decorated) ? 50.0f : 0.0f;
-        outline->BuildExtrudedMesh(nullptr, style, MatrixIdentity(), b.bevel, b.explosion, maxEdge, b.companion,
-                                   b.decorationSize, b.decorationDensity, 0x00FFFFFF, b.revolveAngle);
-        out = SnapshotLastCreatorMesh();
+        ID3DXMesh* mesh = nullptr;
+        if (style >= StylePixels && style <= StyleFloatingSpheres)
+        {
+            // As the character meshes do: the bare front face, then the pixel build without the outline.
+            ID3DXMesh* face = outline->BuildExtrudedMesh(nullptr, StyleFrontFace, MatrixIdentity(), D3DXVECTOR3(0, 0, 0), 0,
+                                                         0, false, 0, 0, 0x00FFFFFF, 0);
+            const ZBox box = outline->GetBox();
+            delete outline;
+            outline = nullptr;
+            ZPixelStyleParameters key;
+            key.style = style;
+            key.explosion = b.explosion;
+            key.quality = b.quality;
+            key.pixelSizeX = b.pixelSize.x;
+            key.pixelSizeY = b.pixelSize.y;
+            mesh = ZMeshOutline::BuildPixelStyleMesh(nullptr, face, box, key, MatrixIdentity());
+            if (mesh && face)
+                face->Release();
+            else
+                mesh = face;
+        }
+        else
+            mesh = outline->BuildExtrudedMesh(nullptr, style, MatrixIdentity(), b.bevel, b.explosion, maxEdge,
+                                              b.companion, b.decorationSize, b.decorationDensity, 0x00FFFFFF,
+                                              b.revolveAngle);
+        ok = mesh != nullptr;
+        out = SnapshotMesh(mesh);
+        if (mesh)
+            mesh->Release();
     }
     delete outline;
     return ok;

@@ -26,6 +26,8 @@ struct MeshSnapshot
 
 // The last mesh the creator produced (its buffers stay until the next build).
 MeshSnapshot SnapshotLastCreatorMesh();
+// The vertices and 16-bit indices of a mesh in the device's format (empty when unreadable).
+MeshSnapshot SnapshotMesh(ID3DXMesh* mesh);
 // The current content of the live creator.
 MeshSnapshot SnapshotCreator(const class ZMeshCreator& creator);
 
@@ -47,11 +49,12 @@ struct StyleBuild
     float decorationSize = 2.0f;
     float decorationDensity = 5.0f;
     float revolveAngle = 3.0f;
+    D3DXVECTOR2 pixelSize{0.75f, 1.0f};
 };
 
 // Reads an EPS fixture, centres it and scales its larger side to 200, prepares it
 // with the style's inset and builds the style (the pixel styles through their face
-// mesh). False when any step fails.
+// mesh). False when any step fails. The snapshot is read back from the built mesh.
 bool BuildEpsStyle(const std::string& epsPath, const StyleBuild& build, MeshSnapshot& out);
 // The same for an outline filled by the caller (no centring or scaling).
 bool BuildOutlineStyle(const std::function<bool(ZMeshOutline&)>& fill, const StyleBuild& build, MeshSnapshot& out);

@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/random.h"
 #include "geometry/mesh_creator.h"
+#include "platform/d3dx/d3dx_mesh.h"
 #include "geometry_test_support.h"
 
 namespace
@@ -49,8 +50,10 @@ struct Creator
 TEST(MeshCreator, EmptyCreatorGivesThePlaceholderTriangle)
 {
     Creator b;
-    EXPECT_EQ(b.c.CreateMesh(nullptr, 0x00FFFFFF), nullptr);  // no device here: only the buffers are checked
-    const MeshSnapshot m = SnapshotLastCreatorMesh();
+    ID3DXMesh* mesh = b.c.CreateMesh(nullptr, 0x00FFFFFF);
+    ASSERT_NE(mesh, nullptr);
+    const MeshSnapshot m = SnapshotMesh(mesh);
+    mesh->Release();
     ASSERT_TRUE(IsValidMesh(m));
     EXPECT_EQ(m.VertexCount(), 3);
     EXPECT_EQ(m.TriangleCount(), 1);

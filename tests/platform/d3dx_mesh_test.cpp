@@ -494,3 +494,26 @@ TEST(D3dxDecl, FlexibleFormatsAndDeclarations)
     EXPECT_EQ(fvf, 0u);
     EXPECT_EQ(D3DXGetDeclVertexSize(kFullDecl, 0), 48u);
 }
+
+TEST(D3dxMesh, IndicesPastTheVerticesAreNeverFollowed)
+{
+    // Face 1 names vertex 7 of a 3-vertex mesh.
+    ID3DXMesh* mesh = MakeMesh({V(0, 0, 0), V(0, 1, 0), V(1, 1, 0)}, {0, 1, 2, 0, 7, 2});
+    EXPECT_EQ(D3DXComputeNormals(mesh, nullptr), S_OK);
+    EXPECT_EQ(D3DXComputeTangent(mesh, 0, 0, 0, TRUE, nullptr), S_OK);
+    DWORD adj[6];
+    EXPECT_EQ(mesh->GenerateAdjacency(0.0f, adj), S_OK);
+    EXPECT_EQ(D3DXComputeNormals(mesh, adj), S_OK);
+    const D3DXVECTOR3 pos(0.25f, 0.5f, -1), dir(0, 0, 1);
+    BOOL hit = FALSE;
+    DWORD face = 9;
+    EXPECT_EQ(D3DXIntersect(mesh, &pos, &dir, &hit, &face, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(face, 0u);
+    RecordingHook hook;
+    SetMeshDrawHook(&hook);
+    EXPECT_EQ(mesh->DrawSubset(0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(hook.calls.empty());
+    SetMeshDrawHook(nullptr);
+    mesh->Release();
+}

@@ -90,6 +90,27 @@ TEST_F(GfxDevice, ClockwiseDrawnCounterClockwiseCulled) {
     EXPECT_EQ(At(59, 4).g, 255);
 }
 
+TEST_F(GfxDevice, RefusedDrawsAndScenes) {
+    Plain2D();
+    const ColourVertex v[3] = {};
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, v, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x40000000u, v, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // no stream
+    EXPECT_EQ(device->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(device->SetTexture(kD3DMaxStages, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(5000), 0), D3DERR_INVALIDCALL);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Range = 10;
+    EXPECT_EQ(device->SetLight(8, &light), D3DERR_INVALIDCALL);
+    D3DVIEWPORT9 vp{0, 0, 65, 64, 0, 1};
+    EXPECT_EQ(device->SetViewport(&vp), D3DERR_INVALIDCALL);
+}
+
 TEST_F(GfxDevice, FlatShadingTakesTheFirstVertexColour) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     Plain2D();

@@ -514,6 +514,27 @@ TEST(PictureFiles, MalformedFilesAreRefused)
         }
     }
 
+    // Valid files with a few bytes changed at random: read or refused, never a crash.
+    zplat::CrtSrand(7);
+    Bytes rle = TgaHeader(10, 3, 3, 32, 0x28);
+    for (int i = 0; i < 3; ++i) {
+        rle.push_back(0x82);
+        PutBgr(rle, kQuad[i], 32);
+    }
+    Bytes dxt = DdsHeader(8, 8, 1, 4, 0x4, D3DFMT_DXT5, 0, nullptr, 0);
+    dxt.resize(128 + 4 * 16 + 16 + 16 + 16, 0x5A);
+    for (const Bytes* f : {&bmp, &tga, &dds, &png, &jpg, &rle, &dxt}) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes b = *f;
+            const int flips = 1 + zplat::CrtRand() % 4;
+            for (int k = 0; k < flips; ++k) b[zplat::CrtRand() % b.size()] = static_cast<unsigned char>(zplat::CrtRand());
+            ZImageData img;
+            if (zplat::DecodeImage(b.data(), b.size(), img)) {
+                EXPECT_EQ(img.pixels.size(), std::size_t(img.Width()) * img.Height() * img.Depth() * img.faces);
+            }
+        }
+    }
+
     // Random bytes behind each mark.
     zplat::CrtSrand(99);
     const char* marks[] = {"BM", "\x89PNG", "\xFF\xD8", "DDS ", ""};

@@ -106,7 +106,8 @@ GLint AddressMode(DWORD a) {
 }
 
 bool PrimitiveInfo(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, GLsizei* vertices) {
-    if (count == 0) return false;
+    // The capabilities' MaxPrimitiveCount; larger counts would overflow the vertex count.
+    if (count == 0 || count > 0xFFFFFu) return false;
     switch (type) {
     case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = static_cast<GLsizei>(count); return true;
     case D3DPT_LINELIST: *mode = GL_LINES; *vertices = static_cast<GLsizei>(count * 2); return true;
@@ -377,7 +378,6 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, const void*) {
     if (lostPhase_ != 0) return D3DERR_DEVICELOST;
-    if (inScene_) return D3DERR_INVALIDCALL;
     if (!GlContextAcquire()) return D3DERR_DRIVERINTERNALERROR;
     const int w = static_cast<int>(params_.BackBufferWidth);
     const int h = static_cast<int>(params_.BackBufferHeight);
