@@ -8,7 +8,9 @@
 
 namespace {
 
-std::atomic<int> g_settleDelayMs{5};
+// Frames are read from the device's own framebuffer after Present, never from the
+// screen, so nothing has to settle before a grab.
+std::atomic<int> g_settleDelayMs{0};
 
 // A row buffer of width x 4 + 128 bytes, or empty when it cannot be had.
 std::vector<std::uint8_t> RowBuffer(int width)

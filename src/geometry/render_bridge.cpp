@@ -1,41 +1,52 @@
-// Until the render device is part of the build, the geometry code sees the full
-// 48-byte format and draws nothing.
+// The geometry code's calls on the one render device.
 #include "geometry/render_bridge.h"
 
-#include <cstring>
+#include "engine/render_device.h"
 
 namespace geometry_render
 {
-namespace
-{
-const D3DVERTEXELEMENT9 kFullFormat[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    D3DDECL_END()};
-}  // namespace
-
-const D3DVERTEXELEMENT9* VertexDeclaration() { return kFullFormat; }
-int VertexStrideDwords() { return 12; }
+const D3DVERTEXELEMENT9* VertexDeclaration() { return g_RenderDevice.GetVertexDeclaration(); }
+int VertexStrideDwords() { return g_RenderDevice.GetVertexStrideDwords(); }
 
 void CopyVerticesToDevice(const ZVertex* source, void* destination, int count)
 {
-    if (source && destination && count > 0)
-        std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(ZVertex));
+    g_RenderDevice.CopyVerticesToDevice(source, destination, count);
 }
 
 void CopyVerticesFromDevice(const void* source, ZVertex* destination, int count)
 {
-    if (source && destination && count > 0)
-        std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(ZVertex));
+    g_RenderDevice.CopyVerticesFromDevice(source, destination, count);
 }
 
-bool IsAlphaMattePass() { return false; }
-void SetWorldMatrix(const D3DXMATRIX&) {}
-bool DrawTriangles(int, const ZVertex*, ZShaderEffect*) { return false; }
-bool DrawShadowVolumes(int, const ZVertex*) { return false; }
-bool DrawMeshSubset(ID3DXMesh*, ZShaderEffect*, DWORD) { return false; }
-void ApplyPlainMaterial(ZShaderEffect*, int, float, float, float, float, float, bool, bool, bool) {}
+bool IsAlphaMattePass() { return g_RenderDevice.IsAlphaMattePass(); }
+void SetWorldMatrix(const D3DXMATRIX& world) { g_RenderDevice.SetWorldMatrix(world); }
+
+bool DrawTriangles(int count, const ZVertex* vertices, ZShaderEffect* effect)
+{
+    return g_RenderDevice.DrawTriangles(count, vertices, effect);
+}
+
+bool DrawShadowVolumes(int triangleCount, const ZVertex* vertices)
+{
+    return g_RenderDevice.DrawShadowVolumes(triangleCount, vertices);
+}
+
+bool DrawMeshSubset(ID3DXMesh* mesh, ZShaderEffect* effect, DWORD subset)
+{
+    return g_RenderDevice.DrawMeshSubset(mesh, effect, subset);
+}
+
+void ApplyMaterial(ZShaderEffect* effect, const ZTextureStage& stage0, int blendKind, float r, float g, float b,
+                   float specular, float transparency, bool wrap, bool writeDepth, bool lighting)
+{
+    g_RenderDevice.ApplyMaterialState(effect, stage0, ZTextureStage::Empty(), blendKind, r, g, b, specular,
+                                      transparency, wrap, writeDepth, lighting);
+}
+
+void ApplyPlainMaterial(ZShaderEffect* effect, int blendKind, float r, float g, float b, float specular,
+                        float transparency, bool wrap, bool writeDepth, bool lighting)
+{
+    g_RenderDevice.ApplyMaterialState(effect, ZTextureStage::Empty(), ZTextureStage::Empty(), blendKind, r, g, b,
+                                      specular, transparency, wrap, writeDepth, lighting);
+}
 }  // namespace geometry_render

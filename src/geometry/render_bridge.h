@@ -2,6 +2,7 @@
 // The render-device calls the geometry code makes, in one place: the device's vertex
 // format, vertex copies in that format, and the draws of meshes, clipped triangles
 // and shadow volumes.
+#include "engine/texture_stage.h"
 #include "foundation/zvertex.h"
 #include "platform/d3dx/d3dx_mesh.h"
 
@@ -21,8 +22,10 @@ void SetWorldMatrix(const D3DXMATRIX& world);
 bool DrawTriangles(int count, const ZVertex* vertices, ZShaderEffect* effect);
 bool DrawShadowVolumes(int triangleCount, const ZVertex* vertices);
 bool DrawMeshSubset(ID3DXMesh* mesh, ZShaderEffect* effect, DWORD subset);
-// The material of one draw: no textures here (a texture of its own is set by the caller's stage),
-// the blend kind, colour, specular, transparency and the three switches.
+// The material of one draw with its first texture stage (the second stays empty).
+void ApplyMaterial(ZShaderEffect* effect, const ZTextureStage& stage0, int blendKind, float r, float g, float b,
+                   float specular, float transparency, bool wrap, bool writeDepth, bool lighting);
+// The same without texture.
 void ApplyPlainMaterial(ZShaderEffect* effect, int blendKind, float r, float g, float b, float specular,
                         float transparency, bool wrap, bool writeDepth, bool lighting);
 }  // namespace geometry_render

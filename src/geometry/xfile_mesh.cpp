@@ -124,11 +124,13 @@ void ZXFileMesh::Draw(const D3DXMATRIX& world, float specular, float transparenc
     {
         const Material& m = m_materials[static_cast<size_t>(i)];
         float r = m.r, g = m.g, b = m.b;
-        if (s_textureSource)
-            s_textureSource->ApplyTexture(overrideTexture ? overrideTexture : m.texture, overrideTexture != nullptr);
+        ZTextureStage stage = ZTextureStage::Empty();
+        ZTexture* texture = overrideTexture ? overrideTexture : m.texture;
+        if (texture && s_textureSource)
+            stage = s_textureSource->GetTextureStage(texture, overrideTexture != nullptr);
         if (overrideTexture)
             r = g = b = 1.0f;
-        geometry_render::ApplyPlainMaterial(effect, 0, r, g, b, specular, transparency, true, true, true);
+        geometry_render::ApplyMaterial(effect, stage, 0, r, g, b, specular, transparency, true, true, true);
         geometry_render::SetWorldMatrix(world);
         geometry_render::DrawMeshSubset(m_mesh, effect, static_cast<DWORD>(i));
     }

@@ -5,7 +5,10 @@
 #include "foundation/zbox.h"
 #include "foundation/zstring.h"
 
+#include "platform/d3dx/d3dx_math.h"
+
 class IDirect3DDevice9;
+class ID3DXMesh;
 class ZXMesh;
 struct ZGlyphKey;
 
@@ -26,6 +29,14 @@ public:
                                  char16_t right) = 0;
     virtual void GetNormalisedExtent(const ZString& font, IDirect3DDevice9* device, float& bottom,
                                      float& top) = 0;
+    // The device mesh to draw; null when there is none.
+    virtual ID3DXMesh* GetDeviceMesh(ZXMesh* /*mesh*/) { return nullptr; }
+    // The mesh's shadow volume under the light: into the stencil (stencil true)
+    // or as visible beam geometry of the given colour and length.
+    virtual void DrawShadowVolume(ZXMesh* /*mesh*/, const float /*lightPosition*/[3], const D3DXVECTOR4& /*colour*/,
+                                  float /*length*/, const D3DXMATRIX& /*world*/, bool /*stencil*/)
+    {
+    }
 };
 
 // The process-wide source; the registry-backed one unless another is installed.

@@ -1,6 +1,7 @@
 #pragma once
 // The text layer (kind 4): 3D text extruded from a font or an EPS drawing; a
 // text attached to a parent text is its border.
+#include "layers/text_engine.h"
 #include "show/layer.h"
 
 class ZTextLayer : public ZLayer
@@ -20,11 +21,34 @@ public:
     void ResetToDefaultsAsChild() override;
     int GetParentPropertyIndex() const override { return 20; }
 
+    // Characters and their drawing (text_layer_drawing.cpp).
+    bool LoadResources() override;
+    void ReleaseResources() override;
+    bool Render() override;
+    ZString GetDisplayText() const;
+    void RebuildText(const ZString& text);
+    bool RenderCharacters(int index);
+    ZGlyphKey BuildGlyphKey() const;
+    ZTextLayoutParameters BuildLayoutParameters() const;
+    bool HasCompanion() const;
+    ZLayer* GetPlasmaChild() const;
+    const ZText& GetTextEngine() const { return m_characters; }
+
     D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const override;
 
     bool isEpsFont() const;
     // Takes the parent's text, alignment, curve, font and layout values; the parent or null.
     ZLayer* CopyFromParent();
+
+private:
+    // Rebuilds when the text or the key differs from the last build; a build
+    // that failed is not retried for the same text and key.
+    void EnsureCharacters(const ZString& text);
+
+    ZText m_characters;
+    ZString m_builtText;
+    ZGlyphKey m_builtKey;
+    bool m_built = false;
 };
 
 // The position of the text style whose file code is `code`; 0 when none.

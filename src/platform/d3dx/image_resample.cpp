@@ -59,7 +59,9 @@ std::uint32_t Pack(const float c[4])
     return r;
 }
 
-// Resamples along one axis (0 x, 1 y, 2 z).
+// Resamples along one axis (0 x, 1 y, 2 z). The box is seen as
+// [outer][axis][inner]; every output line is a weighted sum of whole source
+// lines, which keeps the reads sequential for the y and z passes.
 void Pass(const ZPixelBox& src, ZPixelBox& dst, int axis, UINT newSize, bool mirror)
 {
     dst.width = axis == 0 ? newSize : src.width;
@@ -67,22 +69,30 @@ void Pass(const ZPixelBox& src, ZPixelBox& dst, int axis, UINT newSize, bool mir
     dst.depth = axis == 2 ? newSize : src.depth;
     dst.pixels.assign(static_cast<std::size_t>(dst.width) * dst.height * dst.depth, 0);
     const UINT srcSize = axis == 0 ? src.width : (axis == 1 ? src.height : src.depth);
+    const std::size_t inner = axis == 0 ? 1 : (axis == 1 ? src.width : std::size_t(src.width) * src.height);
+    const std::size_t outer = axis == 0 ? std::size_t(src.height) * src.depth : (axis == 1 ? src.depth : 1);
     const auto taps = AxisTaps(srcSize, newSize, mirror);
-    auto at = [](const ZPixelBox& b, UINT x, UINT y, UINT z) {
-        return (static_cast<std::size_t>(z) * b.height + y) * b.width + x;
-    };
-    for (UINT z = 0; z < dst.depth; ++z)
-        for (UINT y = 0; y < dst.height; ++y)
-            for (UINT x = 0; x < dst.width; ++x) {
-                const UINT i = axis == 0 ? x : (axis == 1 ? y : z);
-                float c[4] = {0, 0, 0, 0};
-                for (const Tap& t : taps[i]) {
-                    const std::uint32_t p = src.pixels[at(src, axis == 0 ? t.index : x, axis == 1 ? t.index : y,
-                                                          axis == 2 ? t.index : z)];
-                    for (int k = 0; k < 4; ++k) c[k] += t.weight * static_cast<float>((p >> (8 * k)) & 0xFF);
+    std::vector<float> acc(inner * 4);
+    for (std::size_t o = 0; o < outer; ++o) {
+        const std::uint32_t* srcBlock = src.pixels.data() + o * srcSize * inner;
+        std::uint32_t* dstBlock = dst.pixels.data() + o * newSize * inner;
+        for (UINT i = 0; i < newSize; ++i) {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            for (const Tap& t : taps[i]) {
+                const std::uint32_t* line = srcBlock + t.index * inner;
+                for (std::size_t k = 0; k < inner; ++k) {
+                    const std::uint32_t p = line[k];
+                    float* c = &acc[k * 4];
+                    c[0] += t.weight * static_cast<float>(p & 0xFF);
+                    c[1] += t.weight * static_cast<float>((p >> 8) & 0xFF);
+                    c[2] += t.weight * static_cast<float>((p >> 16) & 0xFF);
+                    c[3] += t.weight * static_cast<float>(p >> 24);
                 }
-                dst.pixels[at(dst, x, y, z)] = Pack(c);
             }
+            std::uint32_t* out = dstBlock + i * inner;
+            for (std::size_t k = 0; k < inner; ++k) out[k] = Pack(&acc[k * 4]);
+        }
+    }
 }
 
 }  // namespace
