@@ -74,6 +74,12 @@ public:
                   bool addToHistory, bool keepSharedResources);
     bool PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder);
     void FitWindowToShow(int width, int height, bool retry);
+    // The link of the layer under the cursor (empty when none) and following a show link.
+    ZString LayerLinkUnderCursor();
+    bool FollowLink();
+    // The picking ray through a point of the render area: origin x, y, z, then direction.
+    static void PickingRay(int x, int y, int width, int height, const D3DXMATRIX& projection, const D3DXMATRIX& view,
+                           float ray[6]);
     // Places the render window from the Window1 setting, clamped onto the screen.
     void PlaceWindowFromSettings();
     void RefreshToolWindow(bool timeSlider, bool layerList);
@@ -170,5 +176,6 @@ private:
     bool m_leftDrag = false, m_rightDrag = false;
     ZHistory m_history;
     bool m_startMessageSent = false;
+    ZString m_statusText;
     std::unique_ptr<class ZApplicationHooks> m_hooks;
 };

@@ -370,5 +370,19 @@ HRESULT ZApplication::DrawFrame()
     device = GetDevice();
     if (!device)
         return E_FAIL;
-    return device->Present(nullptr, nullptr, nullptr, nullptr);
+    const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (IsWindowed()) {
+        // The link under the cursor becomes the status line (set only when it changed).
+        int x = 0, y = 0;
+        const Rect client = GetClientRect(GetRenderWindow());
+        if (m_services->GetCursorClientPos(GetRenderWindow(), x, y) && x > client.left && x < client.right &&
+            y > client.top && y < client.bottom) {
+            const ZString link = LayerLinkUnderCursor();
+            if (!(link == m_statusText)) {
+                m_statusText = link;
+                m_services->SetStatusText(link);
+            }
+        }
+    }
+    return presented;
 }

@@ -20,6 +20,8 @@ LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message,
         m_services->StartAllMovies(m_startTime);
         return 1;
     }
+    if (!IsEditable() && m_show && IsWindowed() && message == WM_LBUTTONUP && FollowLink())
+        return 1;
     if (message == WM_KEYDOWN) {
         switch (wParam) {
         case VK_TAB: g_RenderDevice.CycleDisplayMode(); return 1;

@@ -55,8 +55,16 @@ void ZApplication::PlaceWindowFromSettings()
         left = 0;
     if (top >= screenH)
         top = 0;
-    ShowWindow(w, true);  // shown first, so the frame around it is known
-    MoveWindow(w, {left, top, left + width, top + height});
+    // Window1 is the outer rectangle; the window system places the client area,
+    // so the frame around it is taken off (known once the window is shown).
+    ShowWindow(w, true);
+    const Rect frame = GetWindowRect(w);
+    const Rect client = GetClientRect(w);
+    const int frameW = frame.Width() - client.Width();
+    const int frameH = frame.Height() - client.Height();
+    const int sideW = frameW / 2;
+    const int topH = frameH - sideW;
+    MoveWindow(w, {left + sideW, top + topH, left + sideW + width - frameW, top + topH + height - frameH});
     HandleSizeChange();
 }
 

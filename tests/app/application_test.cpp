@@ -339,14 +339,12 @@ TEST_F(ApplicationTest, Window1IsClampedOntoTheScreen) {
         app.AttachForTesting(w, nullptr);
         settings.SetWindow1(c.window1);
         app.PlaceWindowFromSettings();
-        // The window system may draw a thin frame around the placed rectangle.
+        // The outer rectangle, frame included, is the one stored at shut-down.
         zplat::Rect r = GetWindowRect(w);
-        zplat::Rect client = GetClientRect(w);
-        const int frame = (r.Width() - client.Width()) / 2;
-        EXPECT_EQ(r.left + frame, c.expected.left);
-        EXPECT_NEAR(r.top, c.expected.top, r.Height() - client.Height());
-        EXPECT_EQ(client.Width(), c.expected.Width());
-        EXPECT_EQ(client.Height(), c.expected.Height());
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.Width(), c.expected.Width());
+        EXPECT_EQ(r.Height(), c.expected.Height());
         DestroyWindow(w);
         app.AttachForTesting(0, nullptr);
     }
@@ -455,6 +453,27 @@ TEST_F(StartupTest, APlayerWithAMissingShowPlaysTheDefaultShowFromZero) {
     EXPECT_EQ(fullscreen.GetState(), PlayingFullscreen);
     EXPECT_TRUE(fullscreen.IsLooping());
     fullscreen.ShutdownApplication();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PickingRay, CentreOfTheViewLooksAlongTheCameraAxis) {
+    D3DXMATRIX projection, view;
+    D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, 500.0f / 375.0f, 1, 2000);
+    D3DXMatrixTranslation(&view, 0, 0, 100);  // the eye at z = -100
+    float ray[6];
+    ZApplication::PickingRay(250, 187, 500, 375, projection, view, ray);
+    EXPECT_NEAR(ray[0], 0, 1e-4);
+    EXPECT_NEAR(ray[1], 0, 1e-4);
+    EXPECT_NEAR(ray[2], -100, 1e-3);
+    EXPECT_NEAR(ray[3], 0, 1e-2);
+    EXPECT_NEAR(ray[4], 0, 1e-2);
+    EXPECT_NEAR(ray[5], 1, 1e-6);
+    // The left edge of the area points left by the horizontal half-angle.
+    ZApplication::PickingRay(0, 187, 500, 375, projection, view, ray);
+    EXPECT_NEAR(ray[3], -1.0f / projection._11, 1e-4);
 }
 
 }  // namespace
