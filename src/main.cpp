@@ -1,9 +1,52 @@
-#include <cstdio>
+// The program's entry: the command line, the render window and device, then
+// the message loop until the quit message.
+#include "app/application.h"
+#include "app/command_line.h"
+#include "foundation/message_box.h"
+#include "platform/win/message_box_qt.h"
+#include "platform/win/window_system.h"
+
+namespace {
+
+// The one application object, alive from static initialisation to process exit.
+ZApplication g_application;
+
+int BoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error: return zplat::kBoxIconError;
+    case MessageIcon::Information: return zplat::kBoxIconInformation;
+    case MessageIcon::Question: return zplat::kBoxIconQuestion;
+    case MessageIcon::Warning: return zplat::kBoxIconWarning;
+    default: return zplat::kBoxIconNone;
+    }
+}
+
+int BoxButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo: return zplat::kBoxButtonsYesNo;
+    case MessageButtons::YesNoCancel: return zplat::kBoxButtonsYesNoCancel;
+    default: return zplat::kBoxButtonsOk;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::puts("ZanthMirova: the player and editor are not built yet.");
-    return 0;
+    zplat::InitWindowSystem();
+    SetMessageBoxSink([](const MessageBoxRequest& request) {
+        zplat::WindowHandle owner = request.ownedByRenderWindow && ZApplication::Instance()
+                                        ? ZApplication::Instance()->GetRenderWindow()
+                                        : 0;
+        return zplat::ShowMessageBox(owner, std::u16string(request.caption.View()), std::u16string(request.text.View()),
+                                     BoxIcon(request.icon), BoxButtons(request.buttons));
+    });
+    CommandLineOptions() = ZCommandLineOptions();
+    if (!ParseCommandLine(CommandLineOptions(), argc, argv))
+        return 0;
+    if (FAILED(g_application.CreateMainWindow()))
+        return 0;
+    return g_application.RunMessageLoop();
 }

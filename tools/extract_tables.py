@@ -41,8 +41,9 @@ def cells(line):
 
 def main():
     lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
-    start = next(i for i, l in enumerate(lines) if l.startswith("# ") and l.endswith("Property and choice tables"))
-    end = next(i for i, l in enumerate(lines) if i > start and l.startswith("# "))
+    # The tables run from the first property-table heading to the next "Interfaces" heading.
+    start = next(i for i, l in enumerate(lines) if re.match(r"^\*\w+\* property table:", l))
+    end = next(i for i, l in enumerate(lines) if i > start and l.startswith("**Interfaces**"))
     lines = lines[start:end]
     out = []
     mode = None

@@ -48,14 +48,7 @@ ID3DXMesh* CreateCharacterTextMesh(IDirect3DDevice9* device, const ZString& face
     return mesh;
 }
 
-PixelStyleBuilder g_pixelStyleBuilder = nullptr;
-
 }  // namespace
-
-void SetPixelStyleBuilder(PixelStyleBuilder builder)
-{
-    g_pixelStyleBuilder = builder;
-}
 
 bool ExtractGlyphOutline(ID3DXMesh* mesh, float scale, ZMeshOutline* outline)
 {
@@ -307,9 +300,7 @@ ID3DXMesh* BuildGlyphMesh(IDirect3DDevice9* device, const ZGlyphKey& key, ZBox& 
         pixels.pixelSizeY = key.pixelSize.y;
         pixels.colour = key.colour;
         ID3DXMesh* pixelMesh =
-            face != nullptr && g_pixelStyleBuilder != nullptr
-                ? g_pixelStyleBuilder(device, face, layoutBox, pixels, textureMatrix)
-                : nullptr;
+            face != nullptr ? ZMeshOutline::BuildPixelStyleMesh(device, face, layoutBox, pixels, textureMatrix) : nullptr;
         if (pixelMesh != nullptr)
         {
             face->Release();

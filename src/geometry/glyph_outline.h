@@ -36,10 +36,3 @@ void InstallFontExtentMeasurer();
 // the box of the prepared outline.
 ID3DXMesh* BuildGlyphMesh(IDirect3DDevice9* device, const ZGlyphKey& key, ZBox& layoutBox);
 
-// The builder of the pixel styles from a character's face mesh
-// (ZMeshOutline::BuildPixelStyleMesh); until one is installed a pixel-style
-// character keeps its flat face mesh.
-struct ZPixelStyleParameters;
-using PixelStyleBuilder = ID3DXMesh* (*)(IDirect3DDevice9* device, ID3DXMesh* faceMesh, const ZBox& box,
-                                         const ZPixelStyleParameters& key, const D3DXMATRIX& textureMatrix);
-void SetPixelStyleBuilder(PixelStyleBuilder builder);

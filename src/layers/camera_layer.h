@@ -16,4 +16,11 @@ public:
 
     // The eye: Position moved back along the view by the Arm Length.
     D3DXVECTOR3 GetEyePosition() const;
+    // View and projection of the current values for the show's size.
+    D3DXMATRIX GetViewMatrix() const;
+    D3DXMATRIX GetProjectionMatrix() const;
+    bool ApplySceneSetup() override;
 };
+
+// Perspective of a field of view over width / height x pixel aspect ratio, near 1, far 2000.
+D3DXMATRIX MakePerspectiveMatrix(int width, int height, float pixelAspectRatio, float fieldOfView);

@@ -21,4 +21,9 @@ public:
     bool IsPointLight() const { return m_choice[0] == kPoint; }
     ZShadowLightData GetShadowLightData() const;
     bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;
+    bool ApplySceneSetup() override;
+
+    // Device lights off, ambient 0 and the frame's point-light count back to 0.
+    static void SwitchOffAllLights();
+    static int GetPointLightCount();
 };

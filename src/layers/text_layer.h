@@ -25,6 +25,8 @@ public:
     bool LoadResources() override;
     void ReleaseResources() override;
     bool Render() override;
+    bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;
+    float GetHitDistance(const float ray[6]) const override;
     ZString GetDisplayText() const;
     void RebuildText(const ZString& text);
     bool RenderCharacters(int index);

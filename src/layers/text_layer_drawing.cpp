@@ -6,6 +6,9 @@
 #include "foundation/charsets.h"
 #include "foundation/colour_pack.h"
 #include "foundation/float_tolerance.h"
+#include "foundation/random.h"
+#include "foundation/vector_helpers.h"
+#include "geometry/mesh_utilities.h"
 #include "foundation/matrix_helpers.h"
 #include "foundation/right_to_left.h"
 #include "layers/text_dynamic_content.h"
@@ -331,4 +334,43 @@ bool ZTextLayer::Render()
     if (parent != nullptr)
         CopyFromParent();
     return true;
+}
+
+bool ZTextLayer::GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction)
+{
+    const float writer = m_current.values[kWriter].x;
+    const int visible = m_characters.GetVisibleCount();
+    if (writer <= 0.0f || visible <= 0)
+        return false;
+    const int k = static_cast<int>(RandomFloat(static_cast<float>(visible) * std::min(writer, 1.0f)));
+    ZXMesh* glyph = m_characters.GetGlyph(k);
+    D3DXVECTOR3 p, d;
+    if (glyph == nullptr || !RandomSurfacePoint(glyph, p, d))
+        return false;
+    D3DXMATRIX local;
+    m_characters.GetLocalMatrix(k, local);
+    point = TransformPoint(p, local);
+    direction = TransformPoint(p + d, local) - point;
+    NormalizeVec3(direction);
+    return true;
+}
+
+float ZTextLayer::GetHitDistance(const float ray[6]) const
+{
+    const D3DXVECTOR3 origin(ray[0], ray[1], ray[2]);
+    const D3DXVECTOR3 direction(ray[3], ray[4], ray[5]);
+    float best = -1.0f;
+    const int visible = m_characters.GetVisibleCount();
+    for (int i = 0; i < visible; ++i)
+    {
+        ZXMesh* glyph = m_characters.GetGlyph(i);
+        if (glyph == nullptr)
+            continue;
+        D3DXMATRIX world;
+        m_characters.GetWorldMatrix(i, world);
+        const float d = PickDistance(origin, direction, glyph, world);
+        if (d > 0.0f && (best < 0.0f || d < best))
+            best = d;
+    }
+    return best;
 }

@@ -5,6 +5,8 @@
 #include "foundation/matrix_helpers.h"
 #include "geometry/extrusion_style.h"
 #include "geometry/glyph_key.h"
+#include "geometry/glyph_mesh.h"
+#include "geometry/mesh_manager.h"
 
 #include <string>
 
@@ -184,4 +186,29 @@ TEST_F(GlyphDeviceTest, MissingFacesGiveNoMesh)
     ZBox box{};
     EXPECT_EQ(BuildGlyphMesh(s_device, FontKey(u"No Such Face 123", u'A'), box), nullptr);
     EXPECT_EQ(BuildGlyphMesh(s_device, FontKey(u"DejaVu Sans", u' '), box), nullptr);
+}
+
+TEST_F(GlyphDeviceTest, RegistrySharesEqualKeysOnly)
+{
+    if (!CreatorMakesMeshes())
+        GTEST_SKIP() << "the mesh creator gives no device meshes yet";
+    ZMeshManager manager;
+    ZGlyphKey key = FontKey(u"DejaVu Sans", u'A', StyleSolid);
+    ZXMesh* a = AcquireGlyphMesh(&manager, s_device, key);
+    ZXMesh* b = AcquireGlyphMesh(&manager, s_device, key);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->GetReferenceCount(), 2);
+    EXPECT_EQ(a->GetType(), 1);
+    EXPECT_GT(a->GetBoundingBox().maxX, a->GetBoundingBox().minX);
+    ZGlyphKey red = key;
+    red.colour = key.colour ^ 1u;
+    ZXMesh* c = AcquireGlyphMesh(&manager, s_device, red);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(AcquireGlyphMesh(&manager, s_device, FontKey(u"DejaVu Sans", u' ')), nullptr);
+    EXPECT_EQ(manager.GetSlot(2), nullptr);  // a character that cannot be built is not kept
+    a->Release();
+    b->Release();
+    c->Release();
+    EXPECT_EQ(manager.GetSlot(0), nullptr);
 }

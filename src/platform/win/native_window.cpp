@@ -1,4 +1,5 @@
 #include "platform/win/native_window.h"
+#include "platform/win/window_system.h"
 
 #include <X11/Xlib.h>
 
@@ -62,6 +63,19 @@ bool SendNativeWindowMessage(NativeWindowId id, const char* messageName)
     XSync(display, False);
     XSetErrorHandler(previous);
     return !g_badWindow;
+}
+
+bool GetNativeWindowClientRect(NativeWindowId id, Rect& out)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    Display* display = Connection();
+    if (!display || !Exists(display, id))
+        return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, static_cast<Window>(id), &attributes))
+        return false;
+    out = {0, 0, attributes.width, attributes.height};
+    return true;
 }
 
 }  // namespace zplat

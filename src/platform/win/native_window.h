@@ -14,4 +14,8 @@ bool NativeWindowExists(NativeWindowId id);
 // False without a display or when the window does not exist.
 bool SendNativeWindowMessage(NativeWindowId id, const char* messageName);
 
+// Width and height of the window's area (x and y stay 0); false when it does not exist.
+struct Rect;
+bool GetNativeWindowClientRect(NativeWindowId id, Rect& out);
+
 }  // namespace zplat

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -400,6 +403,29 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
     }
     w->picture = std::move(image);
     w->update();
+}
+
+void GetScreenSize(int& width, int& height)
+{
+    width = 1280;
+    height = 1024;
+    if (!QGuiApplication::instance())
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        width = screen->geometry().width();
+        height = screen->geometry().height();
+    }
+}
+
+bool GetCursorClientPos(WindowHandle window, int& x, int& y)
+{
+    RenderWidget* w = Widget(window);
+    if (!w)
+        return false;
+    QPoint p = w->mapFromGlobal(QCursor::pos());
+    x = p.x();
+    y = p.y();
+    return true;
 }
 
 bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam)

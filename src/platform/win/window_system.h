@@ -51,6 +51,11 @@ void SetCursorVisible(WindowHandle window, bool visible);
 // DIB stores them); the window repaints from it whenever it needs to.
 void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride);
 
+// The primary screen's size (1280 x 1024 when there is no screen).
+void GetScreenSize(int& width, int& height);
+// The cursor in the window's client co-ordinates; false when it cannot be read.
+bool GetCursorClientPos(WindowHandle window, int& x, int& y);
+
 // The message queue of the main thread.
 bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 void PostQuitMessage(int code);

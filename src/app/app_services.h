@@ -1,0 +1,61 @@
+#pragma once
+// What the application calls beside its own code: the movie side of the
+// texture manager, the held-resource bracket of the device resource managers,
+// the user-interface container (tool window, browser bar) and the window
+// queries. Each default is what a program without that part does; the parts
+// fill it in as they arrive, tests install fakes.
+#include "foundation/zstring.h"
+#include "platform/win/native_window.h"
+#include "platform/win/window_system.h"
+
+class ZAppServices
+{
+public:
+    virtual ~ZAppServices() = default;
+
+    // ---- movies and live video (texture manager) ----
+    virtual void StartAllMovies(int /*startMs*/) {}
+    virtual void StopAllMovies() {}
+    virtual void RestartEndedMovies(int /*absoluteMs*/) {}
+    // The first playing movie or audio texture: its position and duration
+    // (ms) and the show time it was started at. False when none plays.
+    virtual bool FindFirstMovie(int& /*positionMs*/, int& /*durationMs*/, int& /*startOffsetMs*/) { return false; }
+    virtual void SeekAllFrameExact(int /*ms*/) {}
+    virtual bool HasCaptureTexture() { return false; }
+
+    // ---- device resource managers other than the pools ----
+    virtual void HoldAllResources() {}
+    virtual void ReleaseHeldResources() {}
+
+    // Associates the show extension with the program (editor start-up).
+    virtual void RegisterShowExtension();
+
+    // ---- user interface ----
+    virtual bool CreateToolWindow() { return true; }
+    virtual bool ToolWindowExists() { return false; }
+    virtual bool GetToolWindowRect(zplat::Rect& /*out*/) { return false; }
+    virtual void CreateBrowserBar() {}
+    virtual void ApplyLanguage() {}
+    virtual void HideBars() {}
+    virtual void ShowBars() {}
+    virtual void UpdateHover() {}
+    virtual void RefreshToolWindow(bool /*timeSlider*/, bool /*layerList*/) {}
+    virtual void KeepToolWindowOnScreen() {}
+    virtual void SetStatusText(const ZString& /*text*/) {}
+    virtual void SetAddressText(const ZString& /*text*/) {}
+    virtual void EnableCommand(int /*id*/, bool /*enable*/) {}
+    // Pixels the browser bar and status line take from the top of the client area.
+    virtual int BrowserBarHeight() { return 0; }
+
+    // ---- windows ----
+    virtual bool ParentWindowExists(zplat::NativeWindowId id) { return zplat::NativeWindowExists(id); }
+    virtual bool SendParentMessage(zplat::NativeWindowId id, const char* name)
+    {
+        return zplat::SendNativeWindowMessage(id, name);
+    }
+    virtual void GetScreenSize(int& width, int& height) { zplat::GetScreenSize(width, height); }
+    virtual bool GetCursorClientPos(zplat::WindowHandle window, int& x, int& y)
+    {
+        return zplat::GetCursorClientPos(window, x, y);
+    }
+};

@@ -1,0 +1,194 @@
+#include "app/application.h"
+
+#include "app/application_hooks.h"
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "engine/render_device.h"
+#include "export/movie_exporter.h"
+#include "foundation/message_box.h"
+#include "layers/layer_kinds.h"
+#include "platform/sys/clock.h"
+#include "show/show.h"
+
+using namespace zplat;
+
+namespace {
+ZApplication* g_app = nullptr;
+// The format check for blending after the pixel shader.
+constexpr DWORD kUsageQueryPostPixelShaderBlending = 0x00080000u;
+}
+
+ZApplication::ZApplication()
+    : m_services(std::make_unique<ZAppServices>()), m_frameTimer([this] { return Now(); })
+{
+    g_app = this;
+    InstallLayerKinds();
+}
+
+ZApplication::~ZApplication()
+{
+    RemoveHooks();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+ZApplication* ZApplication::Instance() { return g_app; }
+
+std::uint32_t ZApplication::Now() const { return MillisecondClock(); }
+
+void ZApplication::SetServices(std::unique_ptr<ZAppServices> services)
+{
+    m_services = services ? std::move(services) : std::make_unique<ZAppServices>();
+}
+
+void ZApplication::AdoptShow(std::unique_ptr<ZShow> show) { m_show = std::move(show); }
+
+void ZApplication::SetExporter(std::unique_ptr<ZMovieExporter> exporter) { m_exporter = std::move(exporter); }
+
+NativeWindowId ZApplication::GetParentWindowId() const { return CommandLineOptions().parentWindow; }
+
+bool ZApplication::HasShowPath() const { return !CommandLineOptions().showPath.isEmpty(); }
+
+void ZApplication::InstallHooks()
+{
+    if (!m_hooks)
+        m_hooks = std::make_unique<ZApplicationHooks>(*this);
+    SetShowAppHooks(m_hooks.get());
+    SetMediaPathHooks(m_hooks.get());
+    SetMessageBoxHost(m_hooks.get());
+}
+
+void ZApplication::RemoveHooks()
+{
+    if (!m_hooks)
+        return;
+    if (&ShowAppHooks() == m_hooks.get())
+        SetShowAppHooks(nullptr);
+    if (&MediaPathHooks() == m_hooks.get())
+        SetMediaPathHooks(nullptr);
+    if (&GetMessageBoxHost() == m_hooks.get())
+        SetMessageBoxHost(nullptr);
+    m_hooks.reset();
+}
+
+HRESULT ZApplication::AcceptDevice(const D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat,
+                                   D3DFORMAT backBufferFormat)
+{
+    if (!caps || !GetDirect3D())
+        return E_FAIL;
+    if (!(behaviour & D3DCREATE_SOFTWARE_VERTEXPROCESSING) && caps->VertexShaderVersion < D3DVS_VERSION(1, 0))
+        return E_FAIL;
+    HRESULT hr = GetDirect3D()->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterFormat,
+                                                  D3DUSAGE_RENDERTARGET | kUsageQueryPostPixelShaderBlending,
+                                                  D3DRTYPE_SURFACE, backBufferFormat);
+    return FAILED(hr) ? E_FAIL : S_OK;
+}
+
+HRESULT ZApplication::CreateDeviceResources()
+{
+    return GetDevice() ? S_OK : E_FAIL;
+}
+
+HRESULT ZApplication::RestoreDeviceResources()
+{
+    if (!GetDevice() || !g_RenderDevice.AttachDevice(GetDevice()))
+        return E_FAIL;
+    if (m_show) {
+        Rect r;
+        GetRenderRect(r);
+        m_show->SetShowSize(r.Width(), r.Height());
+    }
+    return S_OK;
+}
+
+HRESULT ZApplication::ReleaseVolatileResources()
+{
+    if (m_show)
+        m_show->ReleaseAllResources();
+    g_RenderDevice.ReleaseVertexDeclaration();
+    return S_OK;
+}
+
+HRESULT ZApplication::DestroyDeviceResources()
+{
+    return ReleaseVolatileResources();
+}
+
+void ZApplication::OnDeviceCreated()
+{
+    // Every presented frame becomes the picture the render window shows.
+    if (IDirect3DDevice9* device = GetDevice()) {
+        device->SetPresentSink([](const ZGfxFrame& frame, void* window) {
+            WindowHandle w = reinterpret_cast<WindowHandle>(window);
+            if (!w && ZApplication::Instance())
+                w = ZApplication::Instance()->GetRenderWindow();
+            if (w && !frame.pixels.empty())
+                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4);
+        });
+    }
+}
+
+void ZApplication::GetRenderRect(Rect& out)
+{
+    WindowHandle w = GetRenderWindow();
+    if (!w) {
+        out = {};
+        return;
+    }
+    out = GetClientRect(w);
+    if (IsWindowed()) {
+        // The browser bar and its status line take the top of the client area.
+        out.top += m_services->BrowserBarHeight();
+        if (out.top > out.bottom)
+            out.top = out.bottom;
+        out.bottom -= out.top;
+        out.top = 0;
+    }
+}
+
+int ZApplication::GetClientWidth() const { return GetRenderWindow() ? GetClientRect(GetRenderWindow()).Width() : 0; }
+int ZApplication::GetClientHeight() const { return GetRenderWindow() ? GetClientRect(GetRenderWindow()).Height() : 0; }
+
+int ZApplication::GetRenderWidth()
+{
+    Rect r;
+    GetRenderRect(r);
+    return r.Width();
+}
+
+int ZApplication::GetRenderHeight()
+{
+    Rect r;
+    GetRenderRect(r);
+    return r.Height();
+}
+
+void ZApplication::RefreshToolWindow(bool timeSlider, bool layerList)
+{
+    m_services->RefreshToolWindow(timeSlider, layerList);
+}
+
+void ZApplication::UpdateTitle()
+{
+    WindowHandle w = GetRenderWindow();
+    if (!w)
+        return;
+    ZString title(u"ZanthMirova DX9");
+    if (m_show && !m_show->GetPath().isEmpty()) {
+        title.Append(u" - ");
+        title.Append(m_show->GetPath().GetFileName());
+    }
+    SetWindowText(w, std::u16string(title.View()));
+}
+
+void ZApplication::RequestClose()
+{
+    const AppState before = m_state;
+    m_state = Closing;
+    if (GetRenderWindow())
+        SendMessage(GetRenderWindow(), WM_CLOSE, 0, 0);
+    // A close cancelled at the save question leaves the window open: the
+    // application goes back to what it was doing.
+    if (GetRenderWindow() && m_state == Closing)
+        m_state = before;
+}

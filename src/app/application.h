@@ -1,0 +1,181 @@
+#pragma once
+// ZApplication: the one application object. Fills in the shell's hooks,
+// creates and deletes the process-wide singletons, owns the current show and
+// runs the playback state machine frame by frame.
+#include "app/app_services.h"
+#include "engine/graphics_app.h"
+#include "foundation/frame_timer.h"
+#include "foundation/zstring.h"
+#include "sources/history.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ZShow;
+class ZLayer;
+class ZMovieExporter;
+
+enum AppState : int {
+    Editing = 0,
+    PlayingWindowed = 1,
+    PlayingFullscreen = 2,
+    WaitingForKey = 3,
+    PlayingAfterKey = 4,
+    ExportingMovie = 5,
+    VjPlayback = 6,
+    PlayingFolder = 7,
+    Closing = 8,
+};
+
+class ZApplication : public ZGraphicsApp
+{
+public:
+    ZApplication();
+    ~ZApplication() override;
+
+    // ---- shell hooks ----
+    HRESULT AcceptDevice(const D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat,
+                         D3DFORMAT backBufferFormat) override;
+    HRESULT InitApplication() override;
+    HRESULT CreateDeviceResources() override;
+    HRESULT RestoreDeviceResources() override;
+    HRESULT AdvanceFrame() override;
+    HRESULT DrawFrame() override;
+    HRESULT ReleaseVolatileResources() override;
+    HRESULT DestroyDeviceResources() override;
+    HRESULT ShutdownApplication() override;
+    zplat::LResult HandleWindowMessage(zplat::WindowHandle window, unsigned message, zplat::WParam wParam,
+                                       zplat::LParam lParam) override;
+    void GetRenderRect(zplat::Rect& out) override;
+    int GetFramesDrawn() const override { return m_framesDrawn; }
+
+    // ---- playback ----
+    void Play(float startMs);
+    void PlayFullscreen();
+    void PlayWaitingForKey();
+    void Stop(bool leaveFullscreen);
+    void EndMovieExport(bool success);
+    void Seek(int ms);
+    void RequestClose();
+    bool IsEditable() const;
+    bool ShouldAdvanceAnimation() const;
+    float GetFrameStepMs() const;
+    int ExportFrameCount() const;
+
+    // ---- shows ----
+    ZLayer* GetCurrentLayer() const;
+    void SelectLayer(int index);
+    void SortLayersKeepingSelection();
+    void SetShowPath(const ZString& path, bool addToHistory);
+    bool AskSaveChanges(zplat::WindowHandle owner);
+    bool NewShow(const ZString& text, const ZString& mediaPath);
+    bool OpenShow(zplat::WindowHandle owner, const ZString& path, bool fitWindow, bool askToSave,
+                  bool addToHistory, bool keepSharedResources);
+    bool PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder);
+    void FitWindowToShow(int width, int height, bool retry);
+    // The link of the layer under the cursor (empty when none) and following a show link.
+    ZString LayerLinkUnderCursor();
+    bool FollowLink();
+    // The picking ray through a point of the render area: origin x, y, z, then direction.
+    static void PickingRay(int x, int y, int width, int height, const D3DXMATRIX& projection, const D3DXMATRIX& view,
+                           float ray[6]);
+    // Places the render window from the Window1 setting, clamped onto the screen.
+    void PlaceWindowFromSettings();
+    void RefreshToolWindow(bool timeSlider, bool layerList);
+    void UpdateTitle();
+
+    // ---- queries ----
+    int GetClientWidth() const;
+    int GetClientHeight() const;
+    int GetRenderWidth();
+    int GetRenderHeight();
+    // The ten lines of the safe-area overlay for a render area, as 20 points.
+    static void SafeAreaLines(int width, int height, int left, int top, int right, int bottom, float points[40]);
+
+    // ---- state (read by the other parts of the application and by tests) ----
+    AppState GetState() const { return m_state; }
+    void SetState(AppState state) { m_state = state; }
+    ZShow* GetShow() const { return m_show.get(); }
+    // Replaces the show (tests and the show operations).
+    void AdoptShow(std::unique_ptr<ZShow> show);
+    int GetCurrentLayerIndex() const { return m_currentLayer; }
+    bool IsLooping() const { return m_looping; }
+    void SetLooping(bool on) { m_looping = on; }
+    bool IsRestartFrame() const { return m_restart; }
+    void SetRestartFrame(bool on) { m_restart = on; }
+    int GetLoopsPlayed() const { return m_loopsPlayed; }
+    int GetStartTime() const { return m_startTime; }
+    bool IsSafeAreaShown() const { return m_safeAreaShown; }
+    void SetSafeAreaShown(bool on) { m_safeAreaShown = on; }
+    bool IsPPaused() const { return m_pPaused; }
+    void SetPPaused(bool on) { m_pPaused = on; }
+    bool IsTooltipShown() const { return m_tooltipShown; }
+    void SetTooltipShown(bool on) { m_tooltipShown = on; }
+    int GetExportFrameIndex() const { return m_exportFrameIndex; }
+    ZMovieExporter* GetExporter() const { return m_exporter.get(); }
+    void SetExporter(std::unique_ptr<ZMovieExporter> exporter);
+    ZHistory& GetHistory() { return m_history; }
+    ZFrameTimer& GetFrameTimer() { return m_frameTimer; }
+    void SetFramesDrawnForTesting(int n) { m_framesDrawn = n; }
+    bool HasStartMessageBeenSent() const { return m_startMessageSent; }
+
+    // The services the application calls beside its own code (texture manager,
+    // user interface, window queries); tests install fakes.
+    ZAppServices& Services() { return *m_services; }
+    void SetServices(std::unique_ptr<ZAppServices> services);
+
+    // The millisecond clock (tests replace it).
+    virtual std::uint32_t Now() const;
+    // Called after each singleton is created ("+Name") or deleted ("-Name").
+    virtual void NoteLifecycle(const char* /*event*/) {}
+    // Fills the font list from the system (tests give a fixed list).
+    virtual bool FillFontList(class ZFontList& fonts);
+
+    // The one application object.
+    static ZApplication* Instance();
+
+protected:
+    zplat::NativeWindowId GetParentWindowId() const override;
+    bool HasShowPath() const override;
+    void OnDeviceCreated() override;
+    // Posts a registered message to the /W= window (tests record it).
+    virtual void SendToParentWindow(const char* message);
+    // Writes the frame now shown as a BMP file (the /E= snapshot).
+    virtual void SaveSnapshot(const ZString& path);
+
+private:
+    HRESULT AdvancePlaying();
+    HRESULT AdvanceExport();
+    HRESULT EndOfShow();
+    void DrawSafeArea();
+    void StartPlayback(AppState state, float startMs, bool resetShow);
+    void InstallHooks();
+    void RemoveHooks();
+    void AdvancePools();
+
+    std::unique_ptr<ZAppServices> m_services;
+    bool m_skinInputEnabled = false;
+    bool m_tooltipShown = false;
+    AppState m_state = Editing;
+    int m_draggedKeyTime = -1;
+    bool m_pPaused = false;
+    bool m_safeAreaShown = false;
+    bool m_looping = false;
+    bool m_timeSliderNotifications = true;
+    std::unique_ptr<ZShow> m_show;
+    int m_currentLayer = 0;
+    ZFrameTimer m_frameTimer;
+    int m_framesDrawn = 0;
+    int m_startTime = 0;
+    std::uint32_t m_startTick = 0;
+    int m_loopsPlayed = 0;
+    bool m_restart = false;
+    int m_exportFrameIndex = 0;
+    std::unique_ptr<ZMovieExporter> m_exporter;
+    bool m_leftDrag = false, m_rightDrag = false;
+    ZHistory m_history;
+    bool m_startMessageSent = false;
+    ZString m_statusText;
+    std::unique_ptr<class ZApplicationHooks> m_hooks;
+};

@@ -1,0 +1,220 @@
+// Start-up: every process-wide singleton in its order, the first show; and
+// shut-down: the settings saved, everything deleted in its order.
+#include "app/application.h"
+
+#include "app/application_hooks.h"
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "export/movie_exporter.h"
+#include "foundation/charsets.h"
+#include "foundation/font_list.h"
+#include "foundation/message_box.h"
+#include "foundation/registry.h"
+#include "geometry/mesh_creator.h"
+#include "geometry/mesh_outline.h"
+#include "locale/zlocale.h"
+#include "platform/sys/path.h"
+#include "show/show.h"
+#include "sources/download_cache.h"
+#include "sources/media_folders.h"
+#include "sources/pool.h"
+#include "sources/source_files.h"
+#include "sources/source_settings.h"
+
+using namespace zplat;
+
+namespace {
+// The demonstration show of the favourites list.
+constexpr const char16_t* kOnlineDemoLink = u"http://www.zanthmirova.example/shows/demo.zm";
+ZRenderShowDevice g_showDevice;
+}  // namespace
+
+void ZAppServices::RegisterShowExtension()
+{
+    RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
+}
+
+void ZApplication::PlaceWindowFromSettings()
+{
+    ZSettings* settings = GetSettings();
+    WindowHandle w = GetRenderWindow();
+    if (!settings || !w)
+        return;
+    ZSettingsRect r = settings->GetWindow1();
+    int left = r.left < 0 ? 0 : r.left;
+    int top = r.top < 0 ? 0 : r.top;
+    int width = r.right - r.left;
+    int height = r.bottom - r.top;
+    if (width < 320)
+        width = 320;
+    if (height < 240)
+        height = 240;
+    int screenW = 0, screenH = 0;
+    m_services->GetScreenSize(screenW, screenH);
+    if (left >= screenW)
+        left = 0;
+    if (top >= screenH)
+        top = 0;
+    // Window1 is the outer rectangle; the window system places the client area,
+    // so the frame around it is taken off (known once the window is shown).
+    ShowWindow(w, true);
+    const Rect frame = GetWindowRect(w);
+    const Rect client = GetClientRect(w);
+    const int frameW = frame.Width() - client.Width();
+    const int frameH = frame.Height() - client.Height();
+    const int sideW = frameW / 2;
+    const int topH = frameH - sideW;
+    MoveWindow(w, {left + sideW, top + topH, left + sideW + width - frameW, top + topH + height - frameH});
+    HandleSizeChange();
+}
+
+HRESULT ZApplication::InitApplication()
+{
+    InstallHooks();
+    SetShowDevice(&g_showDevice);
+    RequestTimerResolution();
+
+    g_pMediaFolders = new ZMediaFolders();
+    NoteLifecycle("+ZMediaFolders");
+
+    ZSettings* settings = new ZSettings();
+    SetSettings(settings);
+    SetSourceSettings(settings);
+    settings->LoadSettings();
+    if (settings->favorites.GetCount() == 0)
+        settings->favorites.Add(ZFavoriteEntry{u"Online Demo", kOnlineDemoLink, 0});
+    NoteLifecycle("+ZSettings");
+
+    g_pDownloadCache = new ZDownloadCache();
+    NoteLifecycle("+ZDownloadCache");
+
+    if (!ZMeshOutline::AllocateBuffers() || !ZMeshCreator::AllocateBuffers()) {
+        ShowMessage(ZString(u"This computer does not have enough RAM memory to run ") + u"ZanthMirova DX9",
+                    MESSAGE_ERROR);
+        return E_FAIL;
+    }
+    NoteLifecycle("+WorkBuffers");
+
+    g_pLocale = new ZLocale();
+    g_pLocale->Load(settings->GetLocale());
+    NoteLifecycle("+ZLocale");
+
+    const ZCommandLineOptions& options = CommandLineOptions();
+    if (!options.parentWindow)
+        PlaceWindowFromSettings();
+
+    g_pPoolManager = new ZPoolManager();
+    NoteLifecycle("+ZPoolManager");
+
+    ZFontList* fonts = new ZFontList();
+    SetFontList(fonts);
+    NoteLifecycle("+ZFontList");
+    if (!FillFontList(*fonts) || !CheckCharsetTable())
+        return E_FAIL;
+
+    if (options.showPath.isEmpty()) {
+        m_services->RegisterShowExtension();
+        if (!m_services->CreateToolWindow())
+            return E_FAIL;
+        if (settings->browserMode)
+            m_services->CreateBrowserBar();
+        m_services->ApplyLanguage();
+        m_skinInputEnabled = true;
+        if (!settings->GetHomePage().isEmpty())
+            OpenShow(0, settings->GetHomePage(), false, true, true, true);
+        if (!m_show) {
+            ZString startup = SourceExeDirectory();
+            startup.Append(u"\\Media\\Shows\\Startup\\x.zm");
+            ZString pick = PickShowInFolder(startup, true);
+            if (!pick.isEmpty())
+                OpenShow(GetRenderWindow(), pick, false, false, true, true);
+        }
+        if (!m_show)
+            NewShow(u"Zanth\nMirova", ZString());
+        if (!m_show)
+            return E_FAIL;
+    } else {
+        if (settings->browserMode && !options.parentWindow)
+            m_services->CreateBrowserBar();
+        m_services->ApplyLanguage();
+        m_skinInputEnabled = true;
+        OpenShow(0, options.showPath, true, true, true, true);
+        if (!m_show)
+            NewShow(u"Zanth\nMirova", ZString());
+        if (!m_show)
+            return E_FAIL;
+        m_looping = options.looping;
+        if (options.fullscreen)
+            PlayFullscreen();
+        else
+            Play(0.0f);
+    }
+    return S_OK;
+}
+
+bool ZApplication::FillFontList(ZFontList& fonts)
+{
+    return fonts.Fill(nullptr);
+}
+
+HRESULT ZApplication::ShutdownApplication()
+{
+    if (ZSettings* settings = GetSettings()) {
+        if (GetRenderWindow()) {
+            Rect r = GetWindowRect(GetRenderWindow());
+            settings->SetWindow1({r.left, r.top, r.right, r.bottom});
+        }
+        Rect tool;
+        if (m_services->GetToolWindowRect(tool))
+            settings->SetWindow2({tool.left, tool.top, tool.right, tool.bottom});
+        if (m_show)
+            settings->par = m_show->GetPixelAspectRatio();
+        settings->SaveSettings();
+    }
+    if (m_show) {
+        m_show.reset();
+        NoteLifecycle("-ZShow");
+    }
+    if (m_exporter) {
+        m_exporter.reset();
+        NoteLifecycle("-ZMovieExporter");
+    }
+    if (ZFontList* fonts = GetFontList()) {
+        SetFontList(nullptr);
+        delete fonts;
+        NoteLifecycle("-ZFontList");
+    }
+    if (g_pPoolManager) {
+        g_pPoolManager->CheckAllReleased();
+        delete g_pPoolManager;
+        g_pPoolManager = nullptr;
+        NoteLifecycle("-ZPoolManager");
+    }
+    if (g_pLocale) {
+        delete g_pLocale;
+        g_pLocale = nullptr;
+        NoteLifecycle("-ZLocale");
+    }
+    if (g_pDownloadCache) {
+        delete g_pDownloadCache;
+        g_pDownloadCache = nullptr;
+        NoteLifecycle("-ZDownloadCache");
+    }
+    if (ZSettings* settings = GetSettings()) {
+        SetSourceSettings(nullptr);
+        SetSettings(nullptr);
+        delete settings;
+        NoteLifecycle("-ZSettings");
+    }
+    if (g_pMediaFolders) {
+        delete g_pMediaFolders;
+        g_pMediaFolders = nullptr;
+        NoteLifecycle("-ZMediaFolders");
+    }
+    ZMeshCreator::FreeBuffers();
+    ZMeshOutline::FreeBuffers();
+    NoteLifecycle("-WorkBuffers");
+    if (GetShowDevice() == &g_showDevice)
+        SetShowDevice(nullptr);
+    return S_OK;
+}

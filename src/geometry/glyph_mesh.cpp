@@ -1,0 +1,36 @@
+#include "geometry/glyph_mesh.h"
+
+#include "geometry/glyph_outline.h"
+#include "geometry/mesh_manager.h"
+
+ZGlyphMesh::ZGlyphMesh(IDirect3DDevice9* device, const ZGlyphKey& key) : m_key(key)
+{
+    ZBox box{};
+    if (ID3DXMesh* mesh = BuildMesh(device, box))
+    {
+        SetMesh(mesh);
+        SetLayoutBox(box);
+    }
+}
+
+ID3DXMesh* ZGlyphMesh::BuildMesh(IDirect3DDevice9* device, ZBox& layoutBox) const
+{
+    return BuildGlyphMesh(device, m_key, layoutBox);
+}
+
+ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const ZGlyphKey& key)
+{
+    if (manager == nullptr)
+        return nullptr;
+    if (ZXMesh* found = manager->FindShared(XMeshGlyph, [&](const ZXMesh& m) {
+            return static_cast<const ZGlyphMesh&>(m).GetKey().isEqual(key);
+        }))
+        return found;
+    auto* glyph = new ZGlyphMesh(device, key);
+    if (glyph->GetMesh() == nullptr || !manager->AddMesh(glyph))
+    {
+        delete glyph;
+        return nullptr;
+    }
+    return glyph;
+}

@@ -1,0 +1,172 @@
+// The real program under a virtual X server: the /E= snapshot of the last
+// frame, and the messages to a parent window given with /W=.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        FILE* devnull = std::fopen("/dev/null", "w");
+        if (devnull) dup2(fileno(devnull), 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for the process; -1 on timeout (the process is then killed).
+int WaitFor(pid_t pid, int timeoutMs, const std::function<void()>& onTick = {}) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (onTick) onTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        for (int n = 91; n < 160; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            display = ":" + std::to_string(n);
+            xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {});
+            for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            int status = 0;
+            if (waitpid(xvfb, &status, WNOHANG) == 0) break;
+            xvfb = -1;
+        }
+        ASSERT_GT(xvfb, 0) << "no virtual X server could be started";
+        const char* base = std::getenv("ZM_TEST_TMP");
+        home = fs::path(base ? base : "/tmp") /
+               ("e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        env = {"DISPLAY=" + display, "ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
+        program = std::string(ZM_BINARY_DIR) + "/zanthmirova";
+        show = std::string(ZM_SOURCE_DIR) + "/media/Shows/Title.zm";
+    }
+    void TearDown() override {
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+    std::string display;
+    pid_t xvfb = -1;
+    fs::path home;
+    std::vector<std::string> env;
+    std::string program, show;
+};
+
+TEST_F(EndToEnd, PlaysTheShowAndWritesTheLastFrameAsABitmapOfTheRenderArea) {
+    const fs::path out = home / "last.bmp";
+    pid_t p = Spawn({program, show, "/E=" + out.string(), "/Q", "/S"}, env);
+    ASSERT_EQ(WaitFor(p, 60000), 0);
+    ASSERT_TRUE(fs::exists(out));
+    std::ifstream f(out, std::ios::binary);
+    unsigned char header[54] = {};
+    f.read(reinterpret_cast<char*>(header), 54);
+    ASSERT_EQ(header[0], 'B');
+    ASSERT_EQ(header[1], 'M');
+    const int width = header[18] | header[19] << 8;
+    const int height = header[22] | header[23] << 8;
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 375);
+    // The show's dark blue background (0, 0, 0.25) fills the corner.
+    unsigned char pixel[3] = {};
+    f.read(reinterpret_cast<char*>(pixel), 3);
+    EXPECT_NEAR(pixel[0], 63, 1);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_TRUE(fs::exists(home / "ZanthMirova.ini"));
+}
+
+TEST_F(EndToEnd, AParentWindowHearsStartThenStopAndThePlayerQuits) {
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    Window parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 400, 300, 0, 0, 0);
+    XSelectInput(x, parent, StructureNotifyMask);
+    XMapWindow(x, parent);
+    XSync(x, False);
+    const Atom start = XInternAtom(x, "ZanthMirovaStart", False);
+    const Atom stop = XInternAtom(x, "ZanthMirovaStop", False);
+    std::vector<std::string> heard;
+    auto pump = [&] {
+        while (XPending(x)) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == ClientMessage)
+                heard.push_back(e.xclient.message_type == start ? "start"
+                                : e.xclient.message_type == stop ? "stop"
+                                                                 : "other");
+        }
+    };
+    pid_t p = Spawn({program, show, "/W=" + std::to_string(parent), "/S"}, env);
+    EXPECT_EQ(WaitFor(p, 60000, pump), 0);
+    pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"start", "stop"}));
+
+    // Looping forever, the player ends when its parent window goes away.
+    heard.clear();
+    p = Spawn({program, show, "/W=" + std::to_string(parent), "/L", "/S"}, env);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (heard.empty() && std::chrono::steady_clock::now() < until) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(heard, std::vector<std::string>{"start"});
+    XDestroyWindow(x, parent);
+    XSync(x, False);
+    EXPECT_EQ(WaitFor(p, 20000), 0);
+    XCloseDisplay(x);
+}
+
+}  // namespace
