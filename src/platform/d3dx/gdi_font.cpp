@@ -333,24 +333,46 @@ bool GdiFont::GlyphOutline(char16_t character, float deviation, FontGlyphOutline
 
 std::unique_ptr<GdiFont> CreateFontHandle(const std::u16string& faceName, int height, int weight, int gdiCharset)
 {
-    FontSystem& system = System();
-    std::string file;
-    int index = 0;
-    bool bold = false;
-    FT_Face face = nullptr;
+    // Character meshes create a font for every glyph: the resolved faces of the
+    // last few names are kept, so a face is matched and opened once.
+    struct CachedFace {
+        std::u16string name;
+        int weight;
+        std::shared_ptr<GdiFontFace> face;
+    };
+    FontSystem& system = System();  // made first, so it outlives the cache
+    static std::vector<CachedFace> cache;
+    constexpr std::size_t kCachedFaces = 8;
+
+    std::shared_ptr<GdiFontFace> evicted;  // released after the lock
+    std::shared_ptr<GdiFontFace> shared;
     {
         std::lock_guard<std::mutex> guard(system.lock);
         if (!system.library || !system.fcReady || faceName.empty())
             return nullptr;
-        if (!MatchFace(ToUtf8(faceName), weight, file, index, bold))
-            return nullptr;
-        if (FT_New_Face(system.library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
-            if (face)
-                FT_Done_Face(face);
-            return nullptr;
+        for (const CachedFace& entry : cache)
+            if (entry.weight == weight && entry.name == faceName)
+                shared = entry.face;
+        if (!shared) {
+            std::string file;
+            int index = 0;
+            bool bold = false;
+            FT_Face face = nullptr;
+            if (!MatchFace(ToUtf8(faceName), weight, file, index, bold))
+                return nullptr;
+            if (FT_New_Face(system.library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+                if (face)
+                    FT_Done_Face(face);
+                return nullptr;
+            }
+            shared = std::make_shared<GdiFontFace>(face, weight >= 600 && !bold, faceName);
+            if (cache.size() >= kCachedFaces) {
+                evicted = std::move(cache.front().face);
+                cache.erase(cache.begin());
+            }
+            cache.push_back({faceName, weight, shared});
         }
     }
-    auto shared = std::make_shared<GdiFontFace>(face, weight >= 600 && !bold, faceName);
     return std::make_unique<GdiFont>(shared, height, weight, gdiCharset);
 }
 
