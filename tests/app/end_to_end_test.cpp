@@ -169,4 +169,54 @@ TEST_F(EndToEnd, AParentWindowHearsStartThenStopAndThePlayerQuits) {
     XCloseDisplay(x);
 }
 
+// The title of the player's window inside a parent, read from the X server.
+std::string ChildTitle(Display* x, Window parent) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string title;
+    if (XQueryTree(x, parent, &root, &up, &children, &count) && children) {
+        for (unsigned i = 0; i < count && title.empty(); ++i) {
+            char* name = nullptr;
+            if (XFetchName(x, children[i], &name) && name) {
+                title = name;
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    return title;
+}
+
+TEST_F(EndToEnd, AlphabeticFolderPlaybackGoesOnToTheNextShowAndWraps) {
+    const fs::path folder = home / "shows";
+    fs::create_directories(folder);
+    for (const char* n : {"a.zm", "b.zm", "c.zm"})
+        fs::copy_file(show, folder / n);
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    Window parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 400, 300, 0, 0, 0);
+    XMapWindow(x, parent);
+    XSync(x, False);
+    pid_t p = Spawn({program, (folder / "b.zm").string(), "/W=" + std::to_string(parent), "/O=A", "/S"}, env);
+    std::vector<std::string> seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (seen.size() < 3 && std::chrono::steady_clock::now() < until) {
+        std::string t = ChildTitle(x, parent);
+        const size_t dash = t.rfind(" - ");
+        if (dash != std::string::npos) {
+            std::string name = t.substr(dash + 3);
+            if (seen.empty() || seen.back() != name) seen.push_back(name);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(x, parent);
+    XSync(x, False);
+    EXPECT_EQ(WaitFor(p, 20000), 0);
+    XCloseDisplay(x);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "b.zm");
+    EXPECT_EQ(seen[1], "c.zm");
+    EXPECT_EQ(seen[2], "a.zm");
+}
+
 }  // namespace
