@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,17 +73,26 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        for (int n = 91; n < 160; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display = ":" + std::to_string(n);
-            xvfb = Spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {});
-            for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            int status = 0;
-            if (waitpid(xvfb, &status, WNOHANG) == 0) break;
+        // The server picks a free display itself and tells us its number, so tests
+        // running side by side never share (and then lose) one server.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                      "tcp", "-noreset"},
+                     {});
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(fds[0]);
+        if (number.empty() && xvfb > 0) {
+            kill(xvfb, SIGKILL);
+            waitpid(xvfb, nullptr, 0);
             xvfb = -1;
         }
+        display = ":" + number;
         ASSERT_GT(xvfb, 0) << "no virtual X server could be started";
         const char* base = std::getenv("ZM_TEST_TMP");
         home = fs::path(base ? base : "/tmp") /
