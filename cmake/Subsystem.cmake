@@ -32,9 +32,9 @@ function(zm_test_suite folder)
     ZM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     ZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZM_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}")
   if(ZM_SANITIZE)
-    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer_defaults.cpp)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}")
 endfunction()

@@ -29,6 +29,18 @@ bool LockExclusive(int fd)
     return errno != EWOULDBLOCK;
 }
 
+// Another open of the same file is usually a brief read by another process (a
+// second player, a parallel tool): give it a moment before reporting "in use".
+bool LockExclusiveSoon(int fd)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (LockExclusive(fd))
+            return true;
+        ::usleep(5000);
+    }
+    return false;
+}
+
 bool IsHeldElsewhere(int fd)
 {
     if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
@@ -90,7 +102,7 @@ bool File::OpenRead(std::string_view path)
         Fail(FileError::OpenFailed, resolved.empty() ? ENOENT : errno);
         return false;
     }
-    if (!LockExclusive(fd)) {
+    if (!LockExclusiveSoon(fd)) {
         ::close(fd);
         Fail(FileError::InUse, EBUSY);
         return false;
@@ -133,7 +145,7 @@ bool File::OpenWrite(std::string_view path)
         // The old file must not be held by anyone else, as a delete would require.
         int lockFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         if (lockFd >= 0) {
-            if (!LockExclusive(lockFd)) {
+            if (!LockExclusiveSoon(lockFd)) {
                 ::close(lockFd);
                 Fail(FileError::InUse, EBUSY);
                 return false;

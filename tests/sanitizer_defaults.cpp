@@ -1,0 +1,14 @@
+// Linked into the test programs of sanitizer builds only.
+
+// Tests that ask for absurd sizes expect a failed allocation, not an abort.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+// Fontconfig keeps its configuration for the life of the process, and the model
+// importer keeps some of its state after refusing a broken file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libassimp\n";
+}
