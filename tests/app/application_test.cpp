@@ -412,6 +412,19 @@ TEST_F(StartupTest, EditorFallsBackToANewZanthMirovaShowAndShutsDownInOrder) {
     EXPECT_TRUE(fs::exists(home / "ZanthMirova.ini"));
 }
 
+TEST_F(StartupTest, MessagesStaySilentWithTheQuietSwitch) {
+    TestApp app;
+    ASSERT_EQ(app.InitApplication(), S_OK);
+    boxes.Clear();
+    ShowMessage(u"shown", MESSAGE_INFORMATION);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    CommandLineOptions().silent = true;
+    EXPECT_EQ(ShowMessage(u"quiet", MESSAGE_INFORMATION), 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    CommandLineOptions().silent = false;
+    app.ShutdownApplication();
+}
+
 TEST_F(StartupTest, EditorOpensAShowOfTheStartupFolder) {
     fs::create_directories(home / "Media" / "Shows" / "Startup");
     WriteShow(home / "Media" / "Shows" / "Startup" / "welcome.zm");
