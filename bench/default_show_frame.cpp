@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/application_hooks.h"
 #include "engine/render_device.h"
 #include "foundation/font_list.h"
 #include "geometry/glyph_outline.h"
@@ -17,7 +18,6 @@
 #include "geometry/shadow_volume.h"
 #include "layers/layer_kinds.h"
 #include "platform/gfx/d3d_object.h"
-#include "show/render_device_adapter.h"
 #include "show/show.h"
 #include "show/show_device.h"
 #include "show/show_hooks.h"
@@ -41,65 +41,74 @@ public:
     std::string undo, presets;
 };
 
-void BM_DefaultShowFrame(benchmark::State& state) {
-    setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.Windowed = TRUE;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+// The device, the mesh registry, the fonts and the show are made once per
+// process: the benchmark library calls the function more than once, and the
+// first mesh registry made is the process-wide one.
+struct DefaultShowScene {
+    ZRenderShowDevice showDevice;  // the application's own
     IDirect3DDevice9* device = nullptr;
-    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
-        d3d->Release();
-        state.SkipWithError("no device");
+    ScratchFolders folders;
+    ZMeshManager meshes;
+    ZFontList fonts;
+    ZShow show;
+    bool ready = false;
+
+    DefaultShowScene() {
+        setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d) return;
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
+            return;
+        g_RenderDevice.AttachDevice(device);
+        SetShowDevice(&showDevice);
+        SetMediaPathHooks(&folders);
+        InstallLayerKinds();
+        ZMeshOutline::AllocateBuffers();
+        ZMeshCreator::AllocateBuffers();
+        ZShadowVolume::AllocateBuffer();
+        fonts.Fill();
+        SetFontList(&fonts);
+        InstallFontExtentMeasurer();
+        ready = show.NewShowContents(u"Zanth\nMirova", ZString()) && show.GetWidth() == kWidth &&
+                show.GetHeight() == kHeight;
+        show.SetShowTime(0);
+    }
+};
+
+void BM_DefaultShowFrame(benchmark::State& state) {
+    static DefaultShowScene scene;  // kept for the life of the process
+    if (!scene.ready) {
+        state.SkipWithError("no device or no default show");
         return;
     }
-    g_RenderDevice.AttachDevice(device);
-    SetShowDevice(&RenderDeviceForShow());
-    ScratchFolders folders;
-    SetMediaPathHooks(&folders);
-    InstallLayerKinds();
-    ZMeshOutline::AllocateBuffers();
-    ZMeshCreator::AllocateBuffers();
-    ZShadowVolume::AllocateBuffer();
-    ZFontList fonts;
-    fonts.Fill();
-    SetFontList(&fonts);
-    InstallFontExtentMeasurer();
-    {
-        ZMeshManager meshes;
-        ZShow show;
-        if (!show.NewShowContents(u"Zanth\nMirova", ZString())) {
-            state.SkipWithError("no default show");
-        } else {
-            show.SetShowTime(0);
-            ZGfxFrame frame;
-            int frames = 0;
-            for (auto _ : state) {
-                show.PrepareFrame();
-                device->BeginScene();
-                show.RenderShow();
-                device->EndScene();
-                device->Present(nullptr, nullptr, nullptr, nullptr);
-                device->GetPresentedFrame(&frame);
-                benchmark::DoNotOptimize(frame.pixels.data());
-                ++frames;
-            }
-            state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-        }
-        show.DeleteAllLayers();
+    IDirect3DDevice9* device = scene.device;
+    ZGfxFrame frame;
+    int frames = 0;
+    for (auto _ : state) {
+        scene.show.PrepareFrame();
+        device->BeginScene();
+        scene.show.RenderShow();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        device->GetPresentedFrame(&frame);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        ++frames;
     }
-    SetFontList(nullptr);
-    SetMediaPathHooks(nullptr);
-    SetShowDevice(nullptr);
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    // The glyphs really were drawn: lit pixels on the black ambient background.
+    int lit = 0;
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+        lit += frame.pixels[i + 2] > 60;
+    state.counters["lit_pixels"] = lit;
+    if (lit == 0) state.SkipWithError("the text was not drawn");
 }
 BENCHMARK(BM_DefaultShowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -1,6 +1,9 @@
 #pragma once
-// The show's device interface over the process's one render device. The
-// application installs it at start-up: SetShowDevice(&RenderDeviceForShow()).
+// The show's device interface over the process's one render device.
+// SwitchOffAllLights here does not restart the light layers' numbering of the
+// point lights (the show cannot see the layers): whoever draws lit layers frame
+// after frame overrides it with ZLightLayer::SwitchOffAllLights, as the
+// application's own show device does.
 #include "show/show_device.h"
 
 class ZRenderDeviceAdapter : public ZShowDevice

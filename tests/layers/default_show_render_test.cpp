@@ -7,6 +7,7 @@
 #include "geometry/mesh_manager.h"
 #include "geometry/mesh_outline.h"
 #include "geometry/shadow_volume.h"
+#include "layers/light_layer.h"
 #include "layers/text_layer.h"
 #include "platform/gfx/d3d_object.h"
 #include "platform/gfx_test_support.h"
@@ -21,6 +22,14 @@
 
 namespace {
 constexpr int kWidth = 200, kHeight = 150;  // the show's 4:3
+
+// The show's device as the application gives it: switching the lights off also
+// restarts the numbering of the point lights, which lives with the light layer.
+class LayerShowDevice : public ZRenderDeviceAdapter
+{
+public:
+    void SwitchOffAllLights() override { ZLightLayer::SwitchOffAllLights(); }
+};
 
 class DefaultShowRender : public ShowTest
 {
@@ -43,7 +52,7 @@ protected:
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
                   D3D_OK);
         ASSERT_TRUE(g_RenderDevice.AttachDevice(device));
-        SetShowDevice(&RenderDeviceForShow());
+        SetShowDevice(&showDevice);
         ZMeshOutline::AllocateBuffers();
         ZMeshCreator::AllocateBuffers();
         ZShadowVolume::AllocateBuffer();
@@ -83,6 +92,7 @@ protected:
         return std::max({p[0], p[1], p[2]});
     }
     IDirect3DDevice9* device = nullptr;
+    LayerShowDevice showDevice;
     ZMeshManager meshes;
     ZFontList fonts;
     ZShow show;
@@ -140,5 +150,26 @@ TEST_F(DefaultShowRender, ShadowIntensityDarkensTheBackgroundBehindTheText)
     EXPECT_GT(darker, kWidth * kHeight / 50);
     EXPECT_GT(darkerRight, darker / 2);  // away from the light
     EXPECT_EQ(lighter, 0);
+}
+
+// Every frame numbers the point lights afresh: a point light that kept counting
+// up would land beyond the device's eight lights after a few frames and the
+// text would go dark.
+TEST_F(DefaultShowRender, TheTextStaysLitFrameAfterFrame)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        ZGfxFrame frame;
+        ASSERT_TRUE(show.PrepareFrame());
+        device->BeginScene();
+        ASSERT_TRUE(show.RenderShow());
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(device->GetPresentedFrame(&frame));
+        int lit = 0;
+        for (size_t p = 0; p + 3 < frame.pixels.size(); p += 4)
+            lit += frame.pixels[p + 2] > 60;
+        ASSERT_GT(lit, 0) << "frame " << i;
+    }
 }
 }  // namespace

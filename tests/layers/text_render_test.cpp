@@ -21,6 +21,7 @@ protected:
         ShowTest::SetUp();
         if (SharedDevice() == nullptr)
             GTEST_SKIP() << "no headless device";
+        g_RenderDevice.AttachDevice(SharedDevice());  // another test may have drawn on its own device
         ZMeshOutline::AllocateBuffers();
         ZMeshCreator::AllocateBuffers();
         ZShadowVolume::AllocateBuffer();
