@@ -111,7 +111,10 @@ HRESULT ZApplication::ReleaseVolatileResources()
 
 HRESULT ZApplication::DestroyDeviceResources()
 {
-    return ReleaseVolatileResources();
+    HRESULT result = ReleaseVolatileResources();
+    // The shell releases the device next: the wrapper must not keep pointing at it.
+    g_RenderDevice.DetachDevice();
+    return result;
 }
 
 void ZApplication::OnDeviceCreated()

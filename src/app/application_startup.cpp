@@ -10,8 +10,12 @@
 #include "foundation/font_list.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
+#include "geometry/glyph_outline.h"
 #include "geometry/mesh_creator.h"
+#include "geometry/mesh_manager.h"
 #include "geometry/mesh_outline.h"
+#include "geometry/quality_setting.h"
+#include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
 #include "platform/sys/path.h"
 #include "show/show.h"
@@ -24,6 +28,9 @@
 using namespace zplat;
 
 namespace {
+
+// The mesh registry, one per run like the other managers.
+ZMeshManager* g_meshManager = nullptr;
 // The demonstration show of the favourites list.
 constexpr const char16_t* kOnlineDemoLink = u"http://www.zanthmirova.example/shows/demo.zm";
 ZRenderShowDevice g_showDevice;
@@ -88,7 +95,9 @@ HRESULT ZApplication::InitApplication()
     g_pDownloadCache = new ZDownloadCache();
     NoteLifecycle("+ZDownloadCache");
 
-    if (!ZMeshOutline::AllocateBuffers() || !ZMeshCreator::AllocateBuffers()) {
+    SetGeometryQualitySetting(settings->quality);
+
+    if (!ZMeshOutline::AllocateBuffers() || !ZMeshCreator::AllocateBuffers() || !ZShadowVolume::AllocateBuffer()) {
         ShowMessage(ZString(u"This computer does not have enough RAM memory to run ") + u"ZanthMirova DX9",
                     MESSAGE_ERROR);
         return E_FAIL;
@@ -103,6 +112,8 @@ HRESULT ZApplication::InitApplication()
     if (!options.parentWindow)
         PlaceWindowFromSettings();
 
+    g_meshManager = new ZMeshManager();
+    NoteLifecycle("+ZMeshManager");
     g_pPoolManager = new ZPoolManager();
     NoteLifecycle("+ZPoolManager");
 
@@ -111,6 +122,8 @@ HRESULT ZApplication::InitApplication()
     NoteLifecycle("+ZFontList");
     if (!FillFontList(*fonts) || !CheckCharsetTable())
         return E_FAIL;
+    // Faces are measured through their character meshes, on first use.
+    InstallFontExtentMeasurer();
 
     if (options.showPath.isEmpty()) {
         m_services->RegisterShowExtension();
@@ -190,6 +203,12 @@ HRESULT ZApplication::ShutdownApplication()
         g_pPoolManager = nullptr;
         NoteLifecycle("-ZPoolManager");
     }
+    if (g_meshManager) {
+        g_meshManager->CheckAllReleased();
+        delete g_meshManager;
+        g_meshManager = nullptr;
+        NoteLifecycle("-ZMeshManager");
+    }
     if (g_pLocale) {
         delete g_pLocale;
         g_pLocale = nullptr;
@@ -211,6 +230,7 @@ HRESULT ZApplication::ShutdownApplication()
         g_pMediaFolders = nullptr;
         NoteLifecycle("-ZMediaFolders");
     }
+    ZShadowVolume::FreeBuffer();
     ZMeshCreator::FreeBuffers();
     ZMeshOutline::FreeBuffers();
     NoteLifecycle("-WorkBuffers");

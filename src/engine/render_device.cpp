@@ -82,6 +82,11 @@ bool ZRenderDevice::AttachDevice(IDirect3DDevice9* device) {
     return true;
 }
 
+void ZRenderDevice::DetachDevice() {
+    ReleaseVertexDeclaration();
+    device_ = nullptr;
+}
+
 void ZRenderDevice::ReleaseVertexDeclaration() {
     if (declaration_) declaration_->Release();
     declaration_ = nullptr;

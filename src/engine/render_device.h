@@ -33,6 +33,8 @@ public:
 
     // ---- device and formats ----
     bool AttachDevice(IDirect3DDevice9* device);
+    // Forgets the device before its owner releases it, so nothing draws on a freed device.
+    void DetachDevice();
     void ReleaseVertexDeclaration();
     // The element list of the current format, closed by the end marker.
     const D3DVERTEXELEMENT9* GetVertexDeclaration() const;

@@ -129,6 +129,15 @@ TEST_F(RenderDeviceTest, AttachSetsTheFullFormatAndDefaultStates) {
     EXPECT_FALSE(rd->AttachDevice(nullptr));
 }
 
+TEST_F(RenderDeviceTest, ADetachedWrapperDrawsNothingOnTheOldDevice) {
+    rd->DetachDevice();
+    EXPECT_EQ(rd->GetDevice(), nullptr);
+    const auto q = Quad(-1, -1, 1, 1, 0.5f, D3DCOLOR_XRGB(10, 20, 30));
+    EXPECT_FALSE(rd->DrawTriangles(2, q.data(), nullptr));
+    ASSERT_TRUE(rd->AttachDevice(device));
+    EXPECT_EQ(rd->GetDevice(), device);
+}
+
 TEST_F(RenderDeviceTest, ReducedFormatWithoutPixelShader2) {
     ZGfxSetShaderVersions(D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 4));
     ZRenderDevice old;
