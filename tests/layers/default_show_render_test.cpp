@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         ShowTest::SetUp();
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (d3d == nullptr)
             GTEST_SKIP() << "no headless device";
         D3DPRESENT_PARAMETERS pp{};
@@ -71,6 +71,10 @@ protected:
         // The other text tests keep drawing on their own shared device.
         if (SharedDevice() != nullptr)
             g_RenderDevice.AttachDevice(SharedDevice());
+        if (device != nullptr)
+            device->Release();
+        if (d3d != nullptr)
+            d3d->Release();
         ShowTest::TearDown();
     }
     ZGfxFrame Draw(const std::string& artifact)
@@ -91,6 +95,7 @@ protected:
         const std::uint8_t* p = f.pixels.data() + (static_cast<size_t>(f.height - 1 - y) * f.width + x) * 4;
         return std::max({p[0], p[1], p[2]});
     }
+    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     LayerShowDevice showDevice;
     ZMeshManager meshes;
