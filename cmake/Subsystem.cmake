@@ -33,7 +33,7 @@ function(zm_test_suite folder)
     ZM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZM_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if(ZM_SANITIZE)
-    target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer_defaults.cpp)
+    target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
   endif()
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}")

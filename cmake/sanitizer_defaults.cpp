@@ -1,4 +1,4 @@
-// Linked into the test programs of sanitizer builds only.
+// Linked into the program and the test programs of sanitizer builds only.
 
 // Tests that ask for absurd sizes expect a failed allocation, not an abort.
 extern "C" const char* __asan_default_options()
