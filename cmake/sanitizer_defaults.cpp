@@ -6,9 +6,10 @@ extern "C" const char* __asan_default_options()
     return "allocator_may_return_null=1";
 }
 
-// Fontconfig keeps its configuration for the life of the process, and the model
-// importer keeps some of its state after refusing a broken file.
+// Fontconfig keeps its configuration for the life of the process, the model
+// importer keeps some of its state after refusing a broken file, and the window
+// system's session-bus connection lives until exit.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig\nleak:libassimp\n";
+    return "leak:libfontconfig\nleak:libassimp\nleak:libdbus-1\n";
 }
