@@ -1,5 +1,7 @@
 #include "platform/d3dx/gdi_font.h"
 
+#include "platform/sys/utf.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -14,48 +16,6 @@
 namespace zplat {
 
 namespace {
-
-std::u16string FromUtf8(const char* text)
-{
-    std::u16string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        char32_t c = *p;
-        int extra = 0;
-        if (c >= 0xF0) { c &= 0x07; extra = 3; }
-        else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-        else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
-        ++p;
-        for (int k = 0; k < extra && (*p & 0xC0) == 0x80; ++k, ++p)
-            c = (c << 6) | (*p & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
-
-std::string ToUtf8(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 std::u16string LowerAscii(std::u16string s)
 {
@@ -161,7 +121,7 @@ std::vector<std::u16string> EnumerateFontFamilies()
                 FcChar8* family = nullptr;
                 // The first family name is the face's own; later ones are localised names.
                 if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family && *family) {
-                    std::u16string name = FromUtf8(reinterpret_cast<const char*>(family));
+                    std::u16string name = Utf8ToUtf16(reinterpret_cast<const char*>(family));
                     byLowerName.emplace(LowerAscii(name), name);
                 }
             }
@@ -174,7 +134,7 @@ std::vector<std::u16string> EnumerateFontFamilies()
             int index = 0;
             bool bold = false;
             if (MatchFace(face, 400, file, index, bold)) {
-                std::u16string name = FromUtf8(face);
+                std::u16string name = Utf8ToUtf16(face);
                 byLowerName.emplace(LowerAscii(name), name);
             }
         }
@@ -358,7 +318,7 @@ std::unique_ptr<GdiFont> CreateFontHandle(const std::u16string& faceName, int he
             int index = 0;
             bool bold = false;
             FT_Face face = nullptr;
-            if (!MatchFace(ToUtf8(faceName), weight, file, index, bold))
+            if (!MatchFace(Utf16ToUtf8(faceName), weight, file, index, bold))
                 return nullptr;
             if (FT_New_Face(system.library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
                 if (face)

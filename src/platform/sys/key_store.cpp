@@ -1,5 +1,7 @@
 #include "platform/sys/key_store.h"
 
+#include "platform/sys/utf.h"
+
 #include "platform/sys/file.h"
 #include "platform/sys/path.h"
 
@@ -36,91 +38,9 @@ std::string& OverridePath()
     return path;
 }
 
-std::string ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string FromUtf8(std::string_view s)
-{
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        char32_t c = 0xFFFD;
-        std::size_t extra = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else {
-            ++i;
-            out.push_back(0xFFFD);
-            continue;
-        }
-        bool ok = true;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        i += extra + 1;
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(0xFFFD);
-        }
-    }
-    return out;
-}
-
 std::string NormalName(std::u16string_view key)
 {
-    std::string name = ToUtf8(key);
+    std::string name = Utf16ToUtf8(key);
     while (!name.empty() && name.front() == '\\')
         name.erase(name.begin());
     while (!name.empty() && name.back() == '\\')
@@ -231,7 +151,7 @@ Store Parse(const std::string& bytes)
         Entry& e = store[Fold(name)];
         if (line[0] == 'S' && tab != std::string_view::npos) {
             e.value.type = KeyValueType::String;
-            e.value.text = FromUtf8(Unescape(rest.substr(tab + 1)));
+            e.value.text = Utf8ToUtf16(Unescape(rest.substr(tab + 1)));
         } else if (line[0] == 'B' && tab != std::string_view::npos) {
             std::string_view hex = rest.substr(tab + 1);
             std::string raw;
@@ -260,7 +180,7 @@ std::string Serialize(const Store& store)
             out += "K\t" + Escape(e.name) + "\n";
             break;
         case KeyValueType::String:
-            out += "S\t" + Escape(e.name) + "\t" + Escape(ToUtf8(e.value.text)) + "\n";
+            out += "S\t" + Escape(e.name) + "\t" + Escape(Utf16ToUtf8(e.value.text)) + "\n";
             break;
         case KeyValueType::Binary:
             out += "B\t" + Escape(e.name) + "\t" + ToHex(e.value.bytes) + "\n";
