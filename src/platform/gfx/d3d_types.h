@@ -16,7 +16,7 @@ typedef unsigned int UINT;
 typedef int BOOL;
 typedef float FLOAT;
 typedef std::int32_t LONG;
-typedef std::int32_t HRESULT;
+#include "platform/sys/result_codes.h"
 typedef DWORD D3DCOLOR;
 
 #ifndef TRUE
@@ -34,36 +34,6 @@ struct D3DCOLORVALUE {
 };
 
 // ---- result codes -----------------------------------------------------------
-#ifndef S_OK
-#define S_OK ((HRESULT)0)
-#endif
-#ifndef S_FALSE
-#define S_FALSE ((HRESULT)1)
-#endif
-#ifndef E_FAIL
-#define E_FAIL ((HRESULT)0x80004005u)
-#endif
-#ifndef E_NOTIMPL
-#define E_NOTIMPL ((HRESULT)0x80004001u)
-#endif
-#ifndef E_NOINTERFACE
-#define E_NOINTERFACE ((HRESULT)0x80004002u)
-#endif
-#ifndef E_POINTER
-#define E_POINTER ((HRESULT)0x80004003u)
-#endif
-#ifndef E_OUTOFMEMORY
-#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
-#endif
-#ifndef E_INVALIDARG
-#define E_INVALIDARG ((HRESULT)0x80070057u)
-#endif
-#ifndef SUCCEEDED
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#endif
-#ifndef FAILED
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-#endif
 
 constexpr HRESULT MakeD3DError(unsigned code) { return (HRESULT)(0x88760000u | code); }
 

@@ -6,33 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-// The result type and the common codes are shared with the graphics layer:
-// identical typedefs, and macros defined by whichever header comes first.
-typedef std::int32_t HRESULT;
-#ifndef S_OK
-#define S_OK ((HRESULT)0)
-#endif
-#ifndef S_FALSE
-#define S_FALSE ((HRESULT)1)
-#endif
-#ifndef E_FAIL
-#define E_FAIL ((HRESULT)0x80004005u)
-#endif
-#ifndef E_NOTIMPL
-#define E_NOTIMPL ((HRESULT)0x80004001u)
-#endif
-#ifndef E_NOINTERFACE
-#define E_NOINTERFACE ((HRESULT)0x80004002u)
-#endif
-#ifndef E_POINTER
-#define E_POINTER ((HRESULT)0x80004003u)
-#endif
-#ifndef E_OUTOFMEMORY
-#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
-#endif
-#ifndef E_INVALIDARG
-#define E_INVALIDARG ((HRESULT)0x80070057u)
-#endif
+// The result type and the common codes are shared with the graphics layer.
+#include "platform/sys/result_codes.h"
 
 namespace zplat::ds {
 
