@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -352,8 +353,19 @@ Rect GetWindowRect(WindowHandle window)
 void MoveWindow(WindowHandle window, const Rect& r)
 {
     if (RenderWidget* w = Widget(window)) {
+        // The rectangle is the outer one, frame included (as GetWindowRect gives
+        // it back); the client area is what the frame leaves of it.
         w->programmaticResize = true;
-        w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        if (w->isWindow()) {
+            const QRect frame = w->frameGeometry();
+            const QRect inner = w->geometry();
+            const int dw = frame.width() - inner.width();
+            const int dh = frame.height() - inner.height();
+            w->move(r.left, r.top);
+            w->resize(std::max(1, r.Width() - dw), std::max(1, r.Height() - dh));
+        } else {
+            w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        }
         w->programmaticResize = false;
     }
 }
@@ -366,10 +378,16 @@ void SetWindowStyle(WindowHandle window, unsigned style)
     it->second.style = style;
     RenderWidget* w = it->second.widget;
     w->programmaticResize = true;
-    if (style & WS_POPUP)
+    if (style & WS_POPUP) {
+        // The window takes the screen itself: without a window manager nobody
+        // else honours the fullscreen request.
         w->showFullScreen();
-    else if (w->isFullScreen())
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (screen && w->geometry() != screen->geometry())
+            w->setGeometry(screen->geometry());
+    } else if (w->isFullScreen()) {
         w->showNormal();
+    }
     w->programmaticResize = false;
 }
 
