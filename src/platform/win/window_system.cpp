@@ -1,5 +1,7 @@
 #include "platform/win/window_system.h"
 
+#include "platform/win/gdi_surface_qt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -117,19 +120,18 @@ public:
         });
     }
 
-    QImage picture;
     bool programmaticResize = false;
 
     LResult Send(unsigned message, WParam wParam, LParam lParam) { return SendMessage(m_handle, message, wParam, lParam); }
     void Post(unsigned message, WParam wParam, LParam lParam) { PostMessage(m_handle, message, wParam, lParam); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // The window's pixels are its retained surface: presented frames and
+        // everything drawn through its device contexts.
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (!picture.isNull())
-            painter.drawImage(0, 0, picture);
+        PaintWindowSurface(m_handle, painter, event->rect());
         Post(WM_PAINT, 0, 0);
     }
 
@@ -267,6 +269,7 @@ WindowHandle CreateAppWindow(const std::u16string& title, unsigned style, int x,
     record.proc = std::move(proc);
     record.style = style;
     record.widget = new RenderWidget(handle);
+    AttachWindowSurface(handle, record.widget);
     record.widget->setWindowTitle(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
     record.widget->programmaticResize = true;
     if (nativeParent) {
@@ -302,6 +305,7 @@ void DestroyWindow(WindowHandle window)
     RenderWidget* widget = it->second.widget;
     std::unique_ptr<QWindow> parent = std::move(it->second.foreignParent);
     Windows().erase(it);
+    DetachWindowSurface(window);
     widget->hide();
     delete widget;
 }
@@ -414,13 +418,21 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
     RenderWidget* w = Widget(window);
     if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
         return;
-    QImage image(width, height, QImage::Format_ARGB32);  // B, G, R, A bytes on little-endian
-    for (int y = 0; y < height; ++y) {
+    QImage* surface = WindowSurface(window);
+    if (!surface)
+        return;
+    // The picture goes to the top-left of the surface (B, G, R, A bytes are
+    // RGB32 words on little-endian); what lies beyond the window is cut.
+    const int rows = std::min(height, surface->height());
+    const int cols = std::min(width, surface->width());
+    for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row = bgra + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
-        std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
+        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y));
+        std::memcpy(out, row, static_cast<std::size_t>(cols) * 4);
+        for (int x = 0; x < cols; ++x)
+            out[x] |= 0xFF000000u;
     }
-    w->picture = std::move(image);
-    w->update();
+    NoteWindowSurfaceChanged(window, QRect(0, 0, cols, rows));
 }
 
 void GetScreenSize(int& width, int& height)
