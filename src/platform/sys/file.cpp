@@ -434,6 +434,13 @@ bool DeleteFileAt(std::string_view path)
     return ::unlink(ResolvePath(path).c_str()) == 0;
 }
 
+bool RenameFileOver(std::string_view from, std::string_view to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+}
+
 bool MakeFolder(std::string_view path)
 {
     if (path.empty())
