@@ -52,10 +52,12 @@ inline std::string SaveWindowPng(zplat::WindowHandle w, const std::string& name)
     return path;
 }
 
+// A folder of this test alone (ctest runs the tests of a suite side by side).
 inline std::string TempFolder()
 {
     const char* tmp = std::getenv("ZM_TEST_TMP");
-    std::string folder = tmp ? tmp : "/tmp/zm_ui_test";
+    std::string folder = std::string(tmp ? tmp : "/tmp/zm_ui_test") + "/" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
     if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0)
         ADD_FAILURE() << "cannot make " << folder;
     return folder;
