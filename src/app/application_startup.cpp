@@ -18,6 +18,8 @@
 #include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
 #include "platform/sys/path.h"
+#include "platform/win/accelerators.h"
+#include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
 #include "sources/media_folders.h"
@@ -111,6 +113,9 @@ HRESULT ZApplication::InitApplication()
     const ZCommandLineOptions& options = CommandLineOptions();
     if (!options.parentWindow)
         PlaceWindowFromSettings();
+    // The keys of the accelerator table work in every window of the program.
+    if (GetRenderWindow())
+        InstallAccelerators(FindAcceleratorResource(IDR_ACCELERATORS), GetRenderWindow());
 
     g_meshManager = new ZMeshManager();
     NoteLifecycle("+ZMeshManager");
@@ -132,6 +137,8 @@ HRESULT ZApplication::InitApplication()
         if (settings->browserMode)
             m_services->CreateBrowserBar();
         m_services->ApplyLanguage();
+        if (!settings->attachMenuToRenderWindow)
+            m_services->MoveMenu();
         m_skinInputEnabled = true;
         if (!settings->GetHomePage().isEmpty())
             OpenShow(0, settings->GetHomePage(), false, true, true, true);
@@ -172,6 +179,7 @@ bool ZApplication::FillFontList(ZFontList& fonts)
 
 HRESULT ZApplication::ShutdownApplication()
 {
+    InstallAccelerators(nullptr, 0);
     if (ZSettings* settings = GetSettings()) {
         if (GetRenderWindow()) {
             Rect r = GetWindowRect(GetRenderWindow());

@@ -25,8 +25,11 @@ MessageBoxHost*& CurrentHost()
     return host;
 }
 
-int Present(const MessageBoxRequest& request)
+int Present(const MessageBoxRequest& given)
 {
+    // Paths in a message are shown in the platform's form.
+    MessageBoxRequest request = given;
+    request.text = DisplayPath(given.text);
     MessageBoxSink& sink = CurrentSink();
     if (sink)
         return sink(request);
@@ -65,6 +68,15 @@ int ShowOwnedBox(const ZString& text, MessageIcon icon, MessageButtons buttons)
 }
 
 }  // namespace
+
+ZString DisplayPath(const ZString& text)
+{
+    ZString shown = text;
+    for (int i = 0; i < shown.GetLength(); ++i)
+        if (shown.GetAt(i) == u'\\')
+            shown.SetAt(i, u'/');
+    return shown;
+}
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {

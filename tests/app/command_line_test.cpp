@@ -38,7 +38,9 @@ TEST(CommandLine, UsageTextEndsTheProgram)
     Parsed p = Parse({"/?", "/F"});
     EXPECT_FALSE(p.result);
     ASSERT_EQ(capture.Shown().size(), 1u);
-    EXPECT_TRUE(capture.Shown()[0].text.isEqual(CommandLineUsageText()));
+    // The box shows the example path in the platform's form.
+    EXPECT_TRUE(capture.Shown()[0].text.isEqual(DisplayPath(CommandLineUsageText())));
+    EXPECT_NE(capture.Shown()[0].text.ToUtf8().find("/E=\"d:/temp/test.bmp\""), std::string::npos);
     EXPECT_EQ(capture.Shown()[0].icon, MessageIcon::Information);
     const std::string text = CommandLineUsageText().ToUtf8();
     EXPECT_EQ(text.rfind("Plays a ZanthMirova show\n\nZanthMirova [<PATH>] [/?] [/F]", 0), 0u);
