@@ -64,16 +64,10 @@ void ZApplication::PlaceWindowFromSettings()
         left = 0;
     if (top >= screenH)
         top = 0;
-    // Window1 is the outer rectangle; the window system places the client area,
-    // so the frame around it is taken off (known once the window is shown).
+    // Window1 is the outer rectangle, as MoveWindow takes it; the frame is known
+    // once the window is shown.
     ShowWindow(w, true);
-    const Rect frame = GetWindowRect(w);
-    const Rect client = GetClientRect(w);
-    const int frameW = frame.Width() - client.Width();
-    const int frameH = frame.Height() - client.Height();
-    const int sideW = frameW / 2;
-    const int topH = frameH - sideW;
-    MoveWindow(w, {left + sideW, top + topH, left + sideW + width - frameW, top + topH + height - frameH});
+    MoveWindow(w, {left, top, left + width, top + height});
     HandleSizeChange();
 }
 

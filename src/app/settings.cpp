@@ -170,9 +170,9 @@ bool ZSettings::SaveSettings(const ZString& path)
     ZTextTableFile file(path.isEmpty() ? SettingsFilePath() : path, true);
     if (!file.IsOk())
         return false;
-    file.WriteString(ZString(u"ZanthMirova"));
-    file.WriteString(ZString(u"Settings"));
-    file.EndLine();
+    // A header line stands in the file exactly as handed over; older builds wrote it
+    // as two tab-separated tokens, which still reads back the same.
+    file.EndLine(ZString(u"ZanthMirova Settings"));
     WriteRect(file, u"Window1", m_window1, false);
     WriteRect(file, u"Window2", m_window2, true);
     file.WriteTagString(ZString(u"Locale"), m_locale);
@@ -234,8 +234,12 @@ void ZSettings::AddRecentShow(const ZString& path)
             break;
         }
     }
-    if (found == 0)
+    // Names that differ only in case are two files here: the front entry takes the
+    // spelling just opened, so the list reopens the file the user had.
+    if (found == 0) {
+        m_recent[0] = path;
         return;
+    }
     int last = found > 0 ? found : kRecentShows - 1;
     for (int i = last; i > 0; --i)
         m_recent[i] = m_recent[i - 1];

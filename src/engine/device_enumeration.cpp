@@ -112,6 +112,14 @@ void ZDeviceEnumeration::ReleaseAll()
 HRESULT ZDeviceEnumeration::Enumerate()
 {
     if (!d3d) return E_FAIL;
+    // A failure part-way leaves no half-built lists behind for a caller to pick from.
+    const HRESULT hr = BuildLists();
+    if (FAILED(hr)) ReleaseAll();
+    return hr;
+}
+
+HRESULT ZDeviceEnumeration::BuildLists()
+{
     ReleaseAll();
     adapters = new (std::nothrow) ZGrowArray(true, sizeof(void*));
     allowedAdapterFormats = new (std::nothrow) ZGrowArray(false, sizeof(D3DFORMAT));

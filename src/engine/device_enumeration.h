@@ -65,7 +65,8 @@ public:
     ZDeviceEnumeration& operator=(const ZDeviceEnumeration&) = delete;
 
     // 0 on success (also when no adapter is usable); E_FAIL without the
-    // graphics object; E_OUTOFMEMORY or a list's failure code otherwise.
+    // graphics object; E_OUTOFMEMORY or a list's failure code otherwise, and
+    // then both lists are released (null).
     HRESULT Enumerate();
     // Frees every adapter, device info and combination and both lists.
     void ReleaseAll();
@@ -86,6 +87,7 @@ public:
     ZGrowArray* allowedAdapterFormats = nullptr;  // of D3DFORMAT
 
 private:
+    HRESULT BuildLists();
     HRESULT EnumerateDevices(ZAdapterInfo* adapter, ZGrowArray& adapterFormats);
     HRESULT EnumerateCombos(ZDeviceInfo* device, ZGrowArray& adapterFormats);
     HRESULT BuildDepthStencilFormats(ZDeviceCombo* combo);

@@ -458,8 +458,8 @@ HRESULT ZGraphicsApp::HandleSizeChange()
 {
     if (m_ignoreSizeChange)
         return S_OK;
-    if (m_window)
-        m_windowRect = GetWindowRect(m_window);
+    if (m_window && m_windowed)
+        m_windowRect = GetWindowRect(m_window);  // the rectangle to return to from fullscreen
     zplat::Rect old = m_renderRect;
     GetRenderRect(m_renderRect);
     if (old.Width() == m_renderRect.Width() && old.Height() == m_renderRect.Height())
@@ -499,6 +499,10 @@ HRESULT ZGraphicsApp::ToggleFullscreen()
     if (now.adapter == before.adapter && now.deviceType == before.deviceType) {
         BuildPresentParameters();
         if (m_windowed) {
+            // Back to the stored rectangle first, so the back buffer gets the
+            // window's own size, not the screen's it had while fullscreen.
+            if (m_window)
+                MoveWindow(m_window, m_windowRect);
             GetRenderRect(m_renderRect);
             m_present.BackBufferWidth = static_cast<UINT>(m_renderRect.Width() > 0 ? m_renderRect.Width() : 1);
             m_present.BackBufferHeight = static_cast<UINT>(m_renderRect.Height() > 0 ? m_renderRect.Height() : 1);

@@ -18,12 +18,20 @@ ZGrowArray::ZGrowArray(ZGrowArray&& other) noexcept
 
 ZGrowArray::~ZGrowArray() { std::free(m_items); }
 
+namespace {
+int g_growthsBeforeFailure = -1;
+}
+
+void ZGrowArray::FailGrowthAfterForTesting(int n) { g_growthsBeforeFailure = n; }
+
 HRESULT ZGrowArray::Add(const void* item)
 {
     if (m_elementSize == 0) return E_FAIL;
     if (m_count == m_capacity) {
         const int capacity = m_capacity == 0 ? 16 : m_capacity * 2;
         if (capacity <= m_capacity) return E_OUTOFMEMORY;
+        if (g_growthsBeforeFailure == 0) return E_OUTOFMEMORY;
+        if (g_growthsBeforeFailure > 0) --g_growthsBeforeFailure;
         unsigned char* grown = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(capacity) * m_elementSize));
         if (!grown) return E_OUTOFMEMORY;
         if (m_count) std::memcpy(grown, m_items, static_cast<std::size_t>(m_count) * m_elementSize);

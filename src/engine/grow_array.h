@@ -31,6 +31,10 @@ public:
     // The item bytes, for sorting value arrays in place.
     void* Data() { return m_items; }
 
+    // Tests of out-of-memory paths: the n-th growth from now on (0 = the next one)
+    // and every later one fail as if memory had run out; -1 turns this off.
+    static void FailGrowthAfterForTesting(int n);
+
 private:
     bool m_pointerArray;
     unsigned char* m_items = nullptr;

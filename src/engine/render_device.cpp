@@ -188,10 +188,11 @@ void ZRenderDevice::SetViewMatrix(const D3DXMATRIX& m) {
     view_ = m;
 }
 
-void ZRenderDevice::SetProjectionMatrix(const D3DXMATRIX& m) {
-    if (!device_) return;
-    device_->SetTransform(D3DTS_PROJECTION, &m);
+bool ZRenderDevice::SetProjectionMatrix(const D3DXMATRIX& m) {
+    if (!device_) return false;
+    const HRESULT hr = device_->SetTransform(D3DTS_PROJECTION, &m);
     projection_ = m;
+    return SUCCEEDED(hr);
 }
 
 void ZRenderDevice::SetAmbientColour(float r, float g, float b) {

@@ -51,7 +51,8 @@ public:
     // ---- transforms and lights ----
     void SetWorldMatrix(const D3DXMATRIX& m);
     void SetViewMatrix(const D3DXMATRIX& m);
-    void SetProjectionMatrix(const D3DXMATRIX& m);
+    // False without a device or when the device refuses the transform.
+    bool SetProjectionMatrix(const D3DXMATRIX& m);
     void SetAmbientColour(float r, float g, float b);
     void SetLight(int index, float r, float g, float b, float x, float y, float z);
 

@@ -46,8 +46,11 @@ D3DXVECTOR2 BezierPoint(const D3DXVECTOR2* points, int first, int degree, float 
 
 namespace
 {
-void ReportUnopenable(const ZString& path)
+// Names the file as the user gave it (with slashes), never the cache copy it was read from.
+void ReportUnopenable(const ZString& given)
 {
+    ZString path = given;
+    path.ReplaceAll(ZString(u"\\"), ZString(u"/"));
     ZString text(u"Can't open the file \"");
     text.Append(path);
     text.Append(u"\".");
@@ -106,7 +109,7 @@ bool ReadEpsOutline(const ZString& pathIn, ZMeshOutline* outline, int quality)
     ZTextTableFile file(path, false);
     if (path.isEmpty() || !file.IsOpen())
     {
-        ReportUnopenable(path.isEmpty() ? pathIn : path);
+        ReportUnopenable(pathIn);
         return false;
     }
 
@@ -206,7 +209,7 @@ bool ReadEpsStrokes(const ZString& pathIn, ZStrokeTarget* strokes, int quality)
     ZTextTableFile file(path, false);
     if (path.isEmpty() || !file.IsOpen())
     {
-        ReportUnopenable(path.isEmpty() ? pathIn : path);
+        ReportUnopenable(pathIn);
         return false;
     }
     ZString creator;

@@ -13,8 +13,16 @@ ZGlyphMesh::ZGlyphMesh(IDirect3DDevice9* device, const ZGlyphKey& key) : m_key(k
     }
 }
 
+namespace
+{
+int g_glyphBuilds = 0;
+}
+
+int ZGlyphMesh::GetBuildCount() { return g_glyphBuilds; }
+
 ID3DXMesh* ZGlyphMesh::BuildMesh(IDirect3DDevice9* device, ZBox& layoutBox) const
 {
+    ++g_glyphBuilds;
     return BuildGlyphMesh(device, m_key, layoutBox);
 }
 
@@ -26,6 +34,9 @@ ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const 
             return static_cast<const ZGlyphMesh&>(m).GetKey().isEqual(key);
         }))
         return found;
+    // A full registry could not keep the glyph: do not build it only to throw it away.
+    if (!manager->HasFreeSlot())
+        return nullptr;
     auto* glyph = new ZGlyphMesh(device, key);
     if (glyph->GetMesh() == nullptr || !manager->AddMesh(glyph))
     {

@@ -15,6 +15,8 @@ public:
     const ZGlyphKey& GetKey() const { return m_key; }
     // The mesh or null; layoutBox receives the outline box.
     ID3DXMesh* BuildMesh(IDirect3DDevice9* device, ZBox& layoutBox) const;
+    // Character meshes built during the run (statistics; tests check no build is wasted).
+    static int GetBuildCount();
 
 private:
     ZGlyphKey m_key;

@@ -38,6 +38,7 @@ public:
     bool AddMesh(ZXMesh* mesh);
 
     ZXMesh* GetSlot(int i) const { return i >= 0 && i < kSlots ? m_slots[i] : nullptr; }
+    bool HasFreeSlot() const { return FirstFreeSlot() >= 0; }
 
 private:
     int FirstFreeSlot() const;

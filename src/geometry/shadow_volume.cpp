@@ -1,5 +1,6 @@
 #include "geometry/shadow_volume.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -44,6 +45,7 @@ ZShadowVolume::ZShadowVolume(ID3DXMesh* mesh)
         m_valid = 0;
         return;
     }
+    m_capacity = kMaxEdges;
     std::memset(static_cast<void*>(m_edges), 0, sizeof(ShadowEdge) * kMaxEdges);
     if (mesh && mesh->GetNumVertices() > 0 && mesh->GetNumFaces() > 0)
     {
@@ -86,6 +88,7 @@ void ZShadowVolume::Compact()
         std::memcpy(static_cast<void*>(shrunk), m_edges, sizeof(ShadowEdge) * static_cast<size_t>(m_edgeCount));
     delete[] m_edges;
     m_edges = shrunk;
+    m_capacity = m_edgeCount > 0 ? m_edgeCount : 1;
 }
 
 bool ZShadowVolume::AddEdge(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& normal)
@@ -108,7 +111,8 @@ bool ZShadowVolume::AddEdge(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3
             return true;
         }
     }
-    if (m_edgeCount < kMaxEdges)
+    // After the list was compacted it has no spare room: an edge added later is refused.
+    if (m_edges && m_edgeCount < m_capacity)
     {
         ShadowEdge& e = m_edges[m_edgeCount++];
         e.a = a;
@@ -143,6 +147,10 @@ bool ZShadowVolume::Extrude(const D3DXVECTOR3& light, const D3DXVECTOR3& colourI
         D3DXVECTOR3 a = e.a, b = e.b;
         D3DXVECTOR3 va = a - light, vb = b - light;
         const float la = LengthVec3(va), lb = LengthVec3(vb);
+        // A vertex on the light has no direction to be pushed in: its edge casts nothing
+        // (dividing by its zero distance would give NaN positions).
+        if (!(la > 0.0f) || !(lb > 0.0f) || !std::isfinite(la) || !std::isfinite(lb))
+            continue;
         if (infinite)
         {
             va *= 4000.0f / la;

@@ -47,6 +47,7 @@ private:
 
     uint8_t m_valid = 1;
     int m_edgeCount = 0;
+    int m_capacity = 0;  // entries the edge array holds
     ShadowEdge* m_edges = nullptr;
     int m_vertexCount = 0;
 };

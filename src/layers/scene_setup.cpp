@@ -61,8 +61,7 @@ bool ZCameraLayer::ApplySceneSetup()
     const ZPropertyTriple& r = m_current.values[1];
     g_RenderDevice.SetCameraAngles(D3DXVECTOR3(r.x, r.y, r.z));
     g_RenderDevice.SetViewMatrix(GetViewMatrix());
-    g_RenderDevice.SetProjectionMatrix(GetProjectionMatrix());
-    return true;
+    return g_RenderDevice.SetProjectionMatrix(GetProjectionMatrix());
 }
 
 void ZLightLayer::SwitchOffAllLights()

@@ -46,6 +46,9 @@ private:
     // Rebuilds when the text or the key differs from the last build; a build
     // that failed is not retried for the same text and key.
     void EnsureCharacters(const ZString& text);
+    // Draws character `index` (all for -1) of the meshes built for `text` in
+    // the current render pass, laid out with the current values.
+    void DrawCharacters(const ZString& text, int index);
 
     ZText m_characters;
     ZString m_builtText;

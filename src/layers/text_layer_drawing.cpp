@@ -233,14 +233,18 @@ ZLayer* ZTextLayer::GetPlasmaChild() const
 
 bool ZTextLayer::RenderCharacters(int index)
 {
-    IDirect3DDevice9* device = Device();
-    if (device == nullptr)
+    if (Device() == nullptr)
         return false;
     const ZString text = GetDisplayText();
     if (text.isEmpty())
         return true;
     EnsureCharacters(text);
+    DrawCharacters(text, index);
+    return true;
+}
 
+void ZTextLayer::DrawCharacters(const ZString& text, int index)
+{
     const ZPropertyTriple* v = m_current.values;
     zplat::CrtSrand(static_cast<unsigned>(static_cast<int>(v[kJumble].z * 100.0f)));
     const ZTextureStage stage0 = ZTextureStage::Empty();
@@ -253,7 +257,7 @@ bool ZTextLayer::RenderCharacters(int index)
     const int pass = m_show != nullptr ? m_show->GetRenderPass() : 0;
     const ZShadowLightData light = m_show != nullptr ? m_show->GetShadowLight() : ZShadowLightData{};
     if (source == nullptr)
-        return true;
+        return;
     const int visible = m_characters.GetVisibleCount();
     const int first = index == -1 ? 0 : index;
     const int last = index == -1 ? visible - 1 : std::min(index, visible - 1);
@@ -284,7 +288,6 @@ bool ZTextLayer::RenderCharacters(int index)
                 source->DrawShadowVolume(glyph, light.position, D3DXVECTOR4(0, 0, 0, 0), 0.0f, world, true);
         }
     }
-    return true;
 }
 
 bool ZTextLayer::Render()
@@ -311,8 +314,14 @@ bool ZTextLayer::Render()
         RenderCharacters(-1);
         return true;
     }
-    const int n = GetDisplayText().GetLength();
+    // The meshes are built once, at the layer's own time; each character then
+    // only takes its material and place from its own time.
+    const ZString text = GetDisplayText();
+    const int n = text.GetLength();
     const int t = GetTime();
+    if (Device() == nullptr || n == 0)
+        return true;
+    EnsureCharacters(text);
     for (int i = 0; i < n; ++i)
     {
         const int ti = FlexibilityTime(t, i, n, flex.x, flex.y);
@@ -326,7 +335,7 @@ bool ZTextLayer::Render()
         {
             EvaluateAtTime(ti);
         }
-        RenderCharacters(i);
+        DrawCharacters(text, i);
     }
     if (parent != nullptr)
         parent->EvaluateAtTime(t);

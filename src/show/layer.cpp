@@ -116,13 +116,12 @@ void ZLayer::ValidateTables()
             if (list[e].index != e)
                 report(u"ERROR: order Type not ok");
             for (int o = 0; o < count; ++o)
-            {
                 if (o != e && list[o].code.isEqual(list[e].code))
                     report(u"ERROR: codes not unique in Type");
-                const int length = list[e].code.GetLength();
-                if (length != 1 && length != 2)
-                    report(u"ERROR: length Type code not 1 or 2");
-            }
+            // Once per offending entry, however long the list is.
+            const int length = list[e].code.GetLength();
+            if (length != 1 && length != 2)
+                report(u"ERROR: length Type code not 1 or 2");
         }
     }
 }

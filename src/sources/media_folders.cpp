@@ -122,6 +122,9 @@ ZString ZMediaFolders::BrowseForFile(void* owner, int type)
     return chosen;
 }
 
+// Folder and show names are compared upper-cased, but the name handed back is the
+// entry's own: on a file system that tells Show.zm from SHOW.ZM, the one listed is
+// the one opened, and titles show it as it is spelled.
 ZString PickRandomShowFolder(const ZString& path)
 {
     const ZString folder = path.GetDirectory();
@@ -140,7 +143,7 @@ ZString PickRandomShowFolder(const ZString& path)
                 qualifies = false;
         if (!qualifies)
             continue;
-        names.push_back(upper);
+        names.push_back(e.name);
         if (names.size() == 16)
             break;
     }
@@ -155,35 +158,46 @@ ZString PickShowInFolder(const ZString& path, bool random)
     if (!SourceIsDirectory(folder))
         return ZString();
     SeedRandomFromTime();
-    std::vector<ZString> names;
+    struct Name {
+        ZString upper;  // compared
+        ZString own;    // handed back
+    };
+    std::vector<Name> names;
     for (const SourceFolderEntry& e : SourceListFolder(folder)) {
         if (e.folder || !EndsWithNoCase(e.name, u".zm"))
             continue;
-        names.push_back(Upper(e.name));
+        names.push_back({Upper(e.name), e.name});
         if (names.size() == 100)
             break;
     }
     if (names.empty())
         return ZString();
     if (names.size() == 1)
-        return folder + u"\\" + names[0];
+        return folder + u"\\" + names[0].own;
     if (random)
-        return folder + u"\\" + names[static_cast<size_t>(RandomInt(static_cast<int>(names.size())))];
+        return folder + u"\\" + names[static_cast<size_t>(RandomInt(static_cast<int>(names.size())))].own;
     bool swapped = true;
     while (swapped) {
         swapped = false;
         for (size_t i = 0; i + 1 < names.size(); ++i) {
-            if (names[i].isGreater(names[i + 1])) {
+            // Names equal but for case keep a stable order by their own spelling.
+            if (names[i].upper.isGreater(names[i + 1].upper) ||
+                (names[i].upper.isEqual(names[i + 1].upper) && names[i].own.isGreater(names[i + 1].own))) {
                 std::swap(names[i], names[i + 1]);
                 swapped = true;
             }
         }
     }
-    const ZString own = Upper(path.GetFileName());
+    const ZString ownName = path.GetFileName();
+    const ZString own = Upper(ownName);
+    // The exact spelling first, so two shows differing only in case follow each other.
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].isEqual(own))
-            return folder + u"\\" + names[(i + 1) % names.size()];
-    return folder + u"\\" + names[0];
+        if (names[i].own.isEqual(ownName))
+            return folder + u"\\" + names[(i + 1) % names.size()].own;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].upper.isEqual(own))
+            return folder + u"\\" + names[(i + 1) % names.size()].own;
+    return folder + u"\\" + names[0].own;
 }
 
 ZString PickShowInRandomFolder(const ZString& path, bool random)

@@ -8,7 +8,11 @@ bool HasDriveLetter(const ZString& reference)
            (!reference.isEmpty() && reference.GetAt(0) == u'/');
 }
 
-bool IsHttpUrl(const ZString& reference) { return reference.StartsWith(u"http://"); }
+// Secure web references count as web references too: the downloader speaks both.
+bool IsHttpUrl(const ZString& reference)
+{
+    return reference.StartsWith(u"http://") || reference.StartsWith(u"https://");
+}
 bool IsXmlSource(const ZString& reference) { return reference.StartsWith(u"xml:"); }
 bool IsDirSource(const ZString& reference) { return reference.StartsWith(u"dir:"); }
 

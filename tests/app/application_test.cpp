@@ -259,6 +259,32 @@ TEST_F(ApplicationTest, TheStartMessageIsSentOnceEvenWhenSeveralShowsPlay) {
     EXPECT_EQ(app.sent[0], "ZanthMirovaStart");
 }
 
+// Two shows whose names differ only in case: the one named is opened, and the
+// show's path, the recent list and the history keep the name as given, with slashes.
+TEST_F(ApplicationTest, OpeningKeepsTheCaseOfThePathGiven) {
+    fs::path dir = ScratchDir("Case Dir");
+    WriteShow(dir / "Show.zm");
+    auto other = DefaultShow();
+    other->NewShowContents(u"Other", ZString());
+    ASSERT_TRUE(other->WriteShow(ZString::FromUtf8((dir / "show.zm").string()), false));
+    TestApp app;
+    for (const char* name : {"Show.zm", "show.zm"}) {
+        const std::string given = (dir / name).string();
+        ASSERT_TRUE(app.OpenShow(0, ZString::FromUtf8(given), false, false, true, false)) << name;
+        EXPECT_EQ(app.GetShow()->GetPath().ToUtf8(), given);
+        EXPECT_EQ(settings.GetRecentShow(0).ToUtf8(), given);
+        EXPECT_EQ(app.GetHistory().GetCurrent().ToUtf8(), given);
+    }
+    EXPECT_EQ(app.GetShow()->GetLayerCount(), other->GetLayerCount());
+    // A Windows-form path is shown in the platform's form.
+    std::string windowsForm = (dir / "Show.zm").string();
+    for (char& c : windowsForm)
+        c = c == '/' ? '\\' : c;
+    ASSERT_TRUE(app.OpenShow(0, ZString::FromUtf8(windowsForm), false, false, true, false));
+    EXPECT_EQ(app.GetShow()->GetPath().ToUtf8(), (dir / "Show.zm").string());
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(ApplicationTest, AlphabeticFolderOrderFollowsThenWraps) {
     fs::path dir = ScratchDir("folder");
     for (const char* n : {"a.zm", "b.zm", "c.zm"})

@@ -139,6 +139,51 @@ TEST_F(EndToEnd, PlaysTheShowAndWritesTheLastFrameAsABitmapOfTheRenderArea) {
     EXPECT_TRUE(fs::exists(home / "ZanthMirova.ini"));
 }
 
+// Width, height and the first pixel (blue, green, red) of a 24-bit BMP.
+struct BmpFacts {
+    int width = 0, height = 0;
+    unsigned char pixel[3] = {};
+};
+
+BmpFacts ReadBmp(const fs::path& path) {
+    BmpFacts facts;
+    std::ifstream f(path, std::ios::binary);
+    unsigned char header[54] = {};
+    f.read(reinterpret_cast<char*>(header), 54);
+    if (!f || header[0] != 'B' || header[1] != 'M') return facts;
+    facts.width = header[18] | header[19] << 8;
+    facts.height = header[22] | header[23] << 8;
+    f.read(reinterpret_cast<char*>(facts.pixel), 3);
+    return facts;
+}
+
+// Fullscreen without a window manager: the window takes the screen itself, so
+// the frame and the snapshot are the screen's size.
+TEST_F(EndToEnd, FullscreenWithoutAWindowManagerSnapshotsTheWholeScreen) {
+    const fs::path out = home / "full.bmp";
+    pid_t p = Spawn({program, show, "/F", "/E=" + out.string(), "/Q", "/S"}, env);
+    ASSERT_EQ(WaitFor(p, 60000), 0);
+    const BmpFacts bmp = ReadBmp(out);
+    EXPECT_EQ(bmp.width, 1280);
+    EXPECT_EQ(bmp.height, 1024);
+    EXPECT_NEAR(bmp.pixel[0], 63, 1);  // the show's background reaches the corner
+    EXPECT_EQ(bmp.pixel[2], 0);
+}
+
+// Qt's offscreen platform: the window's frame is taken off before the device
+// is made, so the snapshot is exactly the show's render area.
+TEST_F(EndToEnd, OffscreenSnapshotIsExactlyTheRenderArea) {
+    const fs::path out = home / "offscreen.bmp";
+    std::vector<std::string> offscreen = {"ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
+    pid_t p = Spawn({program, show, "/E=" + out.string(), "/Q", "/S"}, offscreen);
+    ASSERT_EQ(WaitFor(p, 60000), 0);
+    const BmpFacts bmp = ReadBmp(out);
+    EXPECT_EQ(bmp.width, 500);
+    EXPECT_EQ(bmp.height, 375);
+    EXPECT_NEAR(bmp.pixel[0], 63, 1);  // no black edge: the background fills the corner
+    EXPECT_EQ(bmp.pixel[2], 0);
+}
+
 TEST_F(EndToEnd, AParentWindowHearsStartThenStopAndThePlayerQuits) {
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);

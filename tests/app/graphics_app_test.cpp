@@ -241,6 +241,32 @@ TEST_F(GraphicsAppTest, SwitchingToFullscreenOnTheSameDeviceResetsInsteadOfCreat
     SendMessage(shell.GetRenderWindow(), WM_CLOSE, 0, 0);
 }
 
+TEST_F(GraphicsAppTest, FullscreenTakesTheScreenAndWindowedGivesTheWindowItsSizeBack) {
+    class ClientShell : public FakeShell {
+    public:
+        void GetRenderRect(zplat::Rect& out) override { out = GetClientRect(GetRenderWindow()); }
+    } shell;
+    ASSERT_EQ(shell.CreateMainWindow(), S_OK);
+    // Placed as the application places it: shown, moved, the size change seen.
+    MoveWindow(shell.GetRenderWindow(), {10, 20, 10 + 400, 20 + 300});
+    shell.HandleSizeChange();
+    const zplat::Rect windowed = GetClientRect(shell.GetRenderWindow());
+    ASSERT_EQ(device.lastParams.BackBufferWidth, static_cast<UINT>(windowed.Width()));
+    int screenW = 0, screenH = 0;
+    GetScreenSize(screenW, screenH);
+    ASSERT_EQ(shell.ToggleFullscreen(), S_OK);
+    EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Width(), screenW);
+    EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Height(), screenH);
+    // A size change seen while fullscreen does not become the windowed rectangle.
+    shell.HandleSizeChange();
+    ASSERT_EQ(shell.ToggleFullscreen(), S_OK);
+    EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Width(), windowed.Width());
+    EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Height(), windowed.Height());
+    EXPECT_EQ(device.lastParams.BackBufferWidth, static_cast<UINT>(windowed.Width()));
+    EXPECT_EQ(device.lastParams.BackBufferHeight, static_cast<UINT>(windowed.Height()));
+    SendMessage(shell.GetRenderWindow(), WM_CLOSE, 0, 0);
+}
+
 TEST_F(GraphicsAppTest, NoCompatibleDeviceIsFatal) {
     class Refusing : public FakeShell {
     public:

@@ -52,7 +52,7 @@ TEST(Settings, DefaultsAndTheFileByteForByte)
     std::string path = folder + "/ZanthMirova.ini";
     ASSERT_TRUE(settings.SaveSettings(ZString::FromUtf8(path)));
     std::string expected =
-        "ZanthMirova\tSettings\r\n"
+        "ZanthMirova Settings\r\n"
         "Window1\t95\t20\t636\t474\r\n"
         "Window2\t15\t496\r\n"
         "Locale\t\"\"\r\n"
@@ -100,6 +100,18 @@ TEST(Settings, DefaultsAndTheFileByteForByte)
     EXPECT_EQ(loaded.favorites.GetCount(), 1);
     // The skin file does not exist: the default stays.
     EXPECT_EQ(loaded.GetSkin().ToUtf8(), folder + "\\media\\skins\\skin.bmp");
+
+    // Files of older builds hold the header as two tab-separated tokens: they read the same.
+    std::string older = bytes;
+    std::string header = Utf16File("ZanthMirova Settings");
+    std::string tabbed = Utf16File("ZanthMirova\tSettings");
+    ASSERT_EQ(older.compare(0, header.size(), header), 0);
+    older.replace(0, header.size(), tabbed);
+    ASSERT_TRUE(zplat::WriteWholeFile(path, older));
+    ZSettings tabbedLoad;
+    ASSERT_TRUE(tabbedLoad.LoadSettingsFrom(ZString::FromUtf8(path)));
+    EXPECT_FLOAT_EQ(tabbedLoad.fps, 29.97f);
+    EXPECT_EQ(tabbedLoad.GetRecentShow(0).ToUtf8(), "/shows/b.zm");
     unsetenv("ZANTHMIROVA_HOME");
 }
 
@@ -148,10 +160,11 @@ TEST(Settings, RecentShows)
     EXPECT_EQ(s.GetRecentShow(4).ToUtf8(), "/s/7");
     EXPECT_EQ(s.GetRecentShow(9).ToUtf8(), "/s/2");
 
-    s.AddRecentShow(ZString(u"/s/8"));  // entry 0 already: not even the spelling changes
-    EXPECT_EQ(s.GetRecentShow(0).ToUtf8(), "/S/8");
+    s.AddRecentShow(ZString(u"/s/8"));  // entry 0 already: it takes the spelling just opened
+    EXPECT_EQ(s.GetRecentShow(0).ToUtf8(), "/s/8");
+    EXPECT_EQ(s.GetRecentShow(1).ToUtf8(), "/s/11");
     s.AddRecentShow(ZString());
-    EXPECT_EQ(s.GetRecentShow(0).ToUtf8(), "/S/8");
+    EXPECT_EQ(s.GetRecentShow(0).ToUtf8(), "/s/8");
     s.ClearRecentShows();
     EXPECT_TRUE(s.GetRecentShow(0).isEmpty());
 }

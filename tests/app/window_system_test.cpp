@@ -39,14 +39,27 @@ TEST_F(WindowSystem, MessagesReachTheProcedureWithWin32Packing)
     EXPECT_EQ(GetWindowText(w), u"Window Title");
     DrainQueue();
 
+    // MoveWindow takes the outer rectangle, as GetWindowRect gives it: the
+    // client area is what the frame leaves, and moving a window back to its own
+    // rectangle keeps its client size.
     seen.clear();
-    MoveWindow(w, {10, 20, 10 + 500, 20 + 375});
+    const Rect outer = GetWindowRect(w);
+    const int frameW = outer.Width() - GetClientRect(w).Width();
+    const int frameH = outer.Height() - GetClientRect(w).Height();
+    MoveWindow(w, {10, 20, 10 + 500 + frameW, 20 + 375 + frameH});
     DrainQueue();
     bool sized = false;
     for (const WindowMessage& m : seen)
         if (m.message == WM_SIZE && m.wParam == SIZE_RESTORED && LowWord(m.lParam) == 500 && HighWord(m.lParam) == 375)
             sized = true;
     EXPECT_TRUE(sized);
+    EXPECT_EQ(GetClientRect(w).Width(), 500);
+    EXPECT_EQ(GetClientRect(w).Height(), 375);
+    EXPECT_EQ(GetWindowRect(w).left, 10);
+    EXPECT_EQ(GetWindowRect(w).top, 20);
+    MoveWindow(w, GetWindowRect(w));
+    EXPECT_EQ(GetClientRect(w).Width(), 500);
+    EXPECT_EQ(GetClientRect(w).Height(), 375);
 
     // Posted messages come back in order, with their values.
     seen.clear();
@@ -86,6 +99,11 @@ TEST_F(WindowSystem, PictureAndFullscreenStyle)
     SetWindowPicture(w, pixels.data(), 4, 2, 16);
     SetWindowStyle(w, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
     EXPECT_EQ(GetWindowStyle(w), WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+    // Fullscreen, the client area is the whole screen.
+    int screenW = 0, screenH = 0;
+    GetScreenSize(screenW, screenH);
+    EXPECT_EQ(GetClientRect(w).Width(), screenW);
+    EXPECT_EQ(GetClientRect(w).Height(), screenH);
     SetWindowStyle(w, WS_OVERLAPPEDWINDOW);
     EXPECT_TRUE(IsWindowVisible(w));
     ShowWindow(w, false);

@@ -155,6 +155,38 @@ TEST(DeviceEnumeration, FailsWithoutTheGraphicsObject)
     EXPECT_EQ(e.adapters, nullptr);
 }
 
+// Memory running out at any point of the enumeration leaves no half-built lists:
+// both are released and null (the sanitizer build also sees nothing leak).
+TEST(DeviceEnumeration, AFailedAllocationReleasesTheHalfBuiltLists)
+{
+    FakeD3D d3d;
+    d3d.adapters = {OneAdapter(), OneAdapter()};
+    d3d.adapters[1].caps[D3DDEVTYPE_REF] = Caps(0, kAllIntervals);
+    ZDeviceEnumeration whole;
+    whole.d3d = &d3d;
+    ASSERT_EQ(whole.Enumerate(), S_OK);
+    ASSERT_EQ(whole.adapters->GetCount(), 2);
+
+    int failures = 0;
+    for (int n = 0;; ++n) {
+        ZGrowArray::FailGrowthAfterForTesting(n);
+        ZDeviceEnumeration e;
+        e.d3d = &d3d;
+        const HRESULT hr = e.Enumerate();
+        ZGrowArray::FailGrowthAfterForTesting(-1);
+        if (hr == S_OK) {
+            EXPECT_EQ(e.adapters->GetCount(), 2) << n;  // every growth succeeded
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(hr, E_OUTOFMEMORY) << n;
+        EXPECT_EQ(e.adapters, nullptr) << n;
+        EXPECT_EQ(e.allowedAdapterFormats, nullptr) << n;
+        ASSERT_LT(n, 10000);
+    }
+    EXPECT_GT(failures, 10);  // the failure was met deep inside the lists, not only at the start
+}
+
 TEST(DeviceEnumeration, ModesFilteredAndSorted)
 {
     FakeD3D d3d;

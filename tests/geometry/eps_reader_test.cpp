@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/message_box.h"
+#include "geometry/cache_lookup.h"
 #include "geometry/eps_reader.h"
 #include "geometry/mesh_outline.h"
 #include "geometry_test_support.h"
@@ -140,6 +141,22 @@ TEST(EpsReader, BackupEpsIsTheBuiltInSquareOnlyInCapitals)
     EXPECT_FALSE(ReadEpsOutline(ZString(u"backup.eps"), &o, 1));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "Can't open the file \"backup.eps\".");
+}
+
+// A reference whose cached copy is gone is named as the user gave it, not by the cache file.
+TEST(EpsReader, CantOpenNamesThePathTheUserGave)
+{
+    CacheLookupFunction previous = SetGeometryCacheLookup(
+        [](const ZString&) { return ZString(u"/nowhere/Media/Cache/logo2.EPS"); });
+    MessageBoxCapture boxes;
+    ZMeshOutline o;
+    EXPECT_FALSE(ReadEpsOutline(ZString(u"http://example.org/art/logo.eps"), &o, 1));
+    Strokes strokes;
+    EXPECT_FALSE(ReadEpsStrokes(ZString(u"Sketches\\My Logo.eps"), &strokes, 1));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "Can't open the file \"http://example.org/art/logo.eps\".");
+    EXPECT_EQ(boxes.Shown()[1].text.ToUtf8(), "Can't open the file \"Sketches/My Logo.eps\".");
+    SetGeometryCacheLookup(previous);
 }
 
 TEST(EpsReader, EmptyPathOrMissingTargetReadsNothing)

@@ -211,4 +211,14 @@ TEST_F(GlyphDeviceTest, RegistrySharesEqualKeysOnly)
     b->Release();
     c->Release();
     EXPECT_EQ(manager.GetSlot(0), nullptr);
+
+    // A full registry gives null without building the glyph first.
+    std::vector<ZXMesh*> fillers;
+    while (manager.HasFreeSlot())
+        fillers.push_back(manager.WrapMesh(nullptr, nullptr));
+    const int builds = ZGlyphMesh::GetBuildCount();
+    EXPECT_EQ(AcquireGlyphMesh(&manager, s_device, FontKey(u"DejaVu Sans", u'B', StyleSolid)), nullptr);
+    EXPECT_EQ(ZGlyphMesh::GetBuildCount(), builds);
+    for (ZXMesh* m : fillers)
+        manager.DeleteMesh(m);
 }

@@ -11,6 +11,7 @@
 #include "geometry/quality_setting.h"
 #include "geometry/xfile_mesh.h"
 #include "geometry_test_support.h"
+#include "platform/sys/debug_output.h"
 
 namespace
 {
@@ -308,4 +309,26 @@ TEST(XFileModels, MalformedFilesNeverCrash)
         }
         m->Release();
     }
+}
+
+// Files that crash the importer (a segmentation fault, an assertion abort) end only the
+// reader program: the model fails to load like any unreadable one and the next loads.
+TEST(XFileModels, FilesThatCrashTheImporterFailCleanly)
+{
+    ZMeshManager manager;
+    for (const char* name : {"segv.x", "triangulate-abort.x"})
+    {
+        zplat::DebugCapture debug;
+        const ZString path = ZString::FromUtf8(std::string(ZM_SOURCE_DIR) + "/tests/data/damaged/" + name);
+        ZXMesh* m = manager.AcquireXFileMesh(nullptr, path);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(m->GetMesh(), nullptr) << name;
+        EXPECT_EQ(m->GetType(), 2) << name;
+        EXPECT_NE(debug.Text().find(std::string(name) + ": the reader crashed"), std::string::npos) << debug.Text();
+        m->Release();
+    }
+    ZXMesh* cube = manager.AcquireXFileMesh(nullptr, ZString::FromUtf8(TestDataPath("cube.x")));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_NE(cube->GetMesh(), nullptr);
+    cube->Release();
 }

@@ -90,6 +90,9 @@ TEST_F(ShadowBuffer, QuadKeepsItsFourBoundaryEdges)
     EXPECT_FALSE(volume.Extrude(D3DXVECTOR3(0, 0, -10), D3DXVECTOR3(1, 1, 1), 1, true));
     EXPECT_TRUE(volume.Extrude(D3DXVECTOR3(0, 0, 10), D3DXVECTOR3(1, 1, 1), 1, true));
     EXPECT_EQ(volume.GetVertexCount(), 4 * 6);
+    // The list was shrunk to its four edges: a new one is refused, not written past its end.
+    EXPECT_FALSE(volume.AddEdge(D3DXVECTOR3(5, 5, 5), D3DXVECTOR3(6, 6, 6), D3DXVECTOR3(0, 0, 1)));
+    EXPECT_EQ(volume.GetEdgeCount(), 4);
     quad->Release();
 }
 
@@ -120,6 +123,37 @@ TEST_F(ShadowBuffer, FiniteBeamsShortenWithDistanceAndNegativeColoursAreTurned)
     EXPECT_NEAR(LengthVec3(v[2].position - v[0].position), 1000.0f * (1.0f - 0.002f * distance), 0.01f);
     EXPECT_FALSE(volume.Extrude(D3DXVECTOR3(0, 0, 400), D3DXVECTOR3(1, 1, 1), 0, false));
     quad->Release();
+}
+
+// A light exactly on a vertex has no direction to push that vertex: no extruded
+// point may come out as NaN or infinity, for the shadow and for the beams.
+TEST_F(ShadowBuffer, ALightOnAVertexGivesNoNaN)
+{
+    // Skewed triangles whose normals are not exact in floats, so an edge that runs
+    // to the light is not seen as lying in its faces' planes.
+    const std::vector<D3DXVECTOR3> points = {
+        {0.1f, 0.7f, 0.3f},  {1.3f, -0.2f, 0.9f},  {0.4f, 0.45f, -1.1f},
+        {1.3f, -0.2f, 0.9f}, {0.1f, 0.7f, 0.3f},   {-0.77f, 0.31f, 0.53f},
+        {0.4f, 0.45f, -1.1f}, {1.3f, -0.2f, 0.9f}, {0.93f, 1.17f, -0.29f},
+    };
+    ID3DXMesh* mesh = Triangles(points);
+    ZShadowVolume volume(mesh);
+    ASSERT_GT(volume.GetEdgeCount(), 0);
+    int drawn = 0;
+    for (const D3DXVECTOR3& light : points) {
+        for (bool infinite : {true, false}) {
+            if (!volume.Extrude(light, D3DXVECTOR3(1, 1, 1), 10, infinite))
+                continue;
+            ++drawn;
+            const ZVertex* v = ZShadowVolume::GetVertices();
+            for (int i = 0; i < volume.GetVertexCount(); ++i)
+                EXPECT_TRUE(std::isfinite(v[i].position.x) && std::isfinite(v[i].position.y) &&
+                            std::isfinite(v[i].position.z))
+                    << "vertex " << i << " light " << light.x << " " << light.y << " " << light.z;
+        }
+    }
+    EXPECT_GT(drawn, 0);  // the other edges still cast their shadow
+    mesh->Release();
 }
 
 TEST_F(ShadowBuffer, SingularWorldCastsNoShadow)

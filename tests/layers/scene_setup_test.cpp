@@ -1,5 +1,6 @@
 // The camera's eye, view and projection and the lights' device state, on the
 // headless device.
+#include "app/fake_device.h"
 #include "engine/render_device.h"
 #include "layers/camera_layer.h"
 #include "layers/light_layer.h"
@@ -84,6 +85,27 @@ protected:
     }
     IDirect3DDevice9* device = nullptr;
 };
+
+// The camera's set-up tells whether the device took its projection.
+class ProjectionRefusingDevice : public FakeDevice {
+public:
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX*) override {
+        return state == D3DTS_PROJECTION ? D3DERR_INVALIDCALL : S_OK;
+    }
+};
+
+TEST_F(SceneDeviceTest, CameraSetUpReturnsTheProjectionResult) {
+    ZShow show;
+    ZCameraLayer camera(&show);
+    EXPECT_TRUE(camera.ApplySceneSetup());
+    ProjectionRefusingDevice refusing;
+    g_RenderDevice.AttachDevice(&refusing);
+    ASSERT_EQ(g_RenderDevice.GetDevice(), &refusing);
+    EXPECT_FALSE(camera.ApplySceneSetup());
+    g_RenderDevice.DetachDevice();
+    EXPECT_FALSE(camera.ApplySceneSetup());  // no device at all
+    ASSERT_TRUE(g_RenderDevice.AttachDevice(device));
+}
 
 TEST_F(SceneDeviceTest, OnlyTheFirstEightPointLightsLightTheScene) {
     ZShow show;

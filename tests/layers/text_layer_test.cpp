@@ -231,3 +231,38 @@ TEST_F(TextLayerTest, AnUnusableFontSwitchesToTheFallbackOnce)
     layer->ReleaseResources();
     second->ReleaseResources();
 }
+
+TEST_F(TextLayerTest, FlexibilityBuildsTheMeshesOnceAtTheLayersTime)
+{
+    if (SharedDevice() == nullptr)
+        GTEST_SKIP() << "no headless device";
+    FakeGlyphSource glyphs;
+    ZTextLayer* layer = AddText(u"ABCDE");
+    enum { kBevel = 13, kFlexibility = 16 };
+    // An animated bevel: every character's own time would ask for other meshes.
+    layer->EvaluateAtTime(0);
+    layer->SetValue(kBevel, ZPropertyTriple{0, 0, 0});
+    layer->SetValue(kFlexibility, ZPropertyTriple{1, 0.5f, 0});
+    layer->SetKey();
+    layer->EvaluateAtTime(1000);
+    layer->SetValue(kBevel, ZPropertyTriple{4, 0, 0});
+    layer->SetValue(kFlexibility, ZPropertyTriple{1, 0.5f, 0});
+    layer->SetKey();
+    layer->EvaluateAtTime(1000);
+    ASSERT_TRUE(layer->Render());
+    EXPECT_EQ(glyphs.acquires, 5);
+    ASSERT_EQ(layer->GetTextEngine().GetVisibleCount(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        ZXMesh* glyph = layer->GetTextEngine().GetGlyph(i);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(FakeGlyphSource::AsGlyph(glyph)->key.bevel.x, 4.0f) << i;
+    }
+    // The layer stands at its own time again, and the next frame at the same
+    // time builds nothing.
+    EXPECT_EQ(layer->GetTime(), 1000);
+    EXPECT_EQ(layer->GetValue(kBevel).x, 4.0f);
+    ASSERT_TRUE(layer->Render());
+    EXPECT_EQ(glyphs.acquires, 5);
+    layer->ReleaseResources();
+}

@@ -219,9 +219,7 @@ TEST(ValidateTables, ReportsEveryBrokenRule)
         "ERROR: codes not unique in Type",
         "ERROR: order Type not ok",
         "ERROR: codes not unique in Type",
-        "ERROR: length Type code not 1 or 2",
-        "ERROR: length Type code not 1 or 2",
-        "ERROR: length Type code not 1 or 2",
+        "ERROR: length Type code not 1 or 2",  // once for the one bad code, not once per entry
         "ERROR: size Type not 0 with NULL pointer",
     };
     EXPECT_EQ(hooks.messages, expected);

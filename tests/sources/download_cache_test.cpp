@@ -5,6 +5,8 @@
 #include "foundation/message_box.h"
 #include "foundation/text_table_file.h"
 #include "http_test_server.h"
+#include "tls_test_identity.h"
+#include "platform/net/http_client.h"
 #include "platform/sys/debug_output.h"
 #include "sources/cache_rules.h"
 #include "sources/http_downloader.h"
@@ -352,5 +354,43 @@ TEST_F(CacheTest, ResolveFetchesThroughTheCache)
     EXPECT_EQ(url.ToUtf8(), server.Url("/shows/pics/a.jpg"));
     EXPECT_EQ(home.Read(CacheFile("a.jpg")), "jpeg");
     EXPECT_TRUE(ResolveMediaPath(u"pics/missing.jpg", show, true, true).isEmpty());
+    g_pDownloadCache = nullptr;
+}
+
+// https shows and media are web references like http ones: a show on an https
+// server resolves its relative media through the cache, and the server's
+// certificate is checked (a server the client does not trust gives nothing).
+TEST_F(CacheTest, HttpsReferencesAreWebReferences)
+{
+    TlsTestIdentity identity(home.At("authority.pem"));
+    ASSERT_TRUE(identity.ok());
+    HttpTestServer secure(std::chrono::seconds(30), identity.Context());
+    ASSERT_TRUE(secure.ok());
+    secure.Set("/shows/pics/b.jpg", 200, "secure jpeg");
+    secure.Set("/shows/x.zm", 200, "show");
+    ZDownloadCache cache;
+    g_pDownloadCache = &cache;
+    const ZString show = ZString::FromUtf8(secure.Url("/shows/x.zm"));
+    ASSERT_TRUE(show.StartsWith(u"https://"));
+    EXPECT_TRUE(IsHttpUrl(show));
+    EXPECT_TRUE(ShouldStreamMedia(ZString(u"https://example.org/clip.avi")));
+
+    // Untrusted: the download is refused with the downloader's message, nothing is cached.
+    EXPECT_TRUE(ResolveMediaPath(u"pics\\b.jpg", show, true, true).isEmpty());
+    EXPECT_FALSE(home.Exists(CacheFile("b.jpg")));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "Could not download:\n\n\"" + secure.Url("/shows/pics/b.jpg") + "\"");
+    boxes.Clear();
+
+    zplat::SetHttpCertificateAuthorityFile(identity.CertificatePath());
+    const ZString url = ResolveMediaPath(u"pics\\b.jpg", show, true, true);
+    EXPECT_EQ(url.ToUtf8(), secure.Url("/shows/pics/b.jpg"));
+    EXPECT_EQ(home.Read(CacheFile("b.jpg")), "secure jpeg");
+    EXPECT_EQ(cache.Lookup(url).ToUtf8(), home.Folder() + "\\Media\\Cache\\b.jpg");
+    // The show itself, as a reference of its own.
+    EXPECT_EQ(ResolveMediaPath(show, ZString(), true, false).ToUtf8(), show.ToUtf8());
+    EXPECT_EQ(home.Read(CacheFile("x.zm")), "show");
+    EXPECT_TRUE(boxes.Shown().empty());
+    zplat::SetHttpCertificateAuthorityFile(std::string());
     g_pDownloadCache = nullptr;
 }

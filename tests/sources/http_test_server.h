@@ -1,11 +1,14 @@
 #pragma once
 // A tiny HTTP/1.0 server for the download tests: listens on 127.0.0.1 only, on a
 // port the system picks, answers each connection from a fixed route table, and
-// stops by itself after a bounded lifetime even when a test forgets it.
+// stops by itself after a bounded lifetime even when a test forgets it. Given a
+// TLS context it speaks https instead (see tls_test_identity.h).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,8 +29,11 @@ public:
         long breakAfter = -1;  // close after this many body bytes (Content-Length stays the full size)
     };
 
-    explicit HttpTestServer(std::chrono::seconds lifetime = std::chrono::seconds(30))
+    explicit HttpTestServer(std::chrono::seconds lifetime = std::chrono::seconds(30), SSL_CTX* tls = nullptr)
+        : tls_(tls)
     {
+        if (tls_)
+            signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the test
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -60,7 +66,7 @@ public:
     int port() const { return port_; }
     std::string Url(const std::string& path) const
     {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
     void Set(const std::string& path, Route route)
@@ -101,17 +107,31 @@ private:
             timeval tv{2, 0};
             setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-            Serve(c);
+            SSL* ssl = nullptr;
+            if (tls_) {
+                ssl = SSL_new(tls_);
+                if (!ssl || SSL_set_fd(ssl, c) != 1 || SSL_accept(ssl) != 1) {
+                    if (ssl)
+                        SSL_free(ssl);
+                    close(c);
+                    continue;
+                }
+            }
+            Serve(c, ssl);
+            if (ssl) {
+                SSL_shutdown(ssl);
+                SSL_free(ssl);
+            }
             close(c);
         }
     }
 
-    void Serve(int c)
+    void Serve(int c, SSL* ssl)
     {
         std::string req;
         char buf[4096];
         while (req.find("\r\n\r\n") == std::string::npos && req.size() < 65536) {
-            ssize_t n = recv(c, buf, sizeof buf, 0);
+            ssize_t n = ssl ? SSL_read(ssl, buf, sizeof buf) : recv(c, buf, sizeof buf, 0);
             if (n <= 0)
                 return;
             req.append(buf, static_cast<size_t>(n));
@@ -141,17 +161,17 @@ private:
         }
         std::string head = "HTTP/1.0 " + std::to_string(route.status) + " X\r\nContent-Length: " +
                            std::to_string(route.body.size()) + "\r\nConnection: close\r\n" + route.headers + "\r\n";
-        SendAll(c, head.data(), head.size());
+        SendAll(c, ssl, head.data(), head.size());
         size_t n = route.body.size();
         if (route.breakAfter >= 0 && static_cast<size_t>(route.breakAfter) < n)
             n = static_cast<size_t>(route.breakAfter);
-        SendAll(c, route.body.data(), n);
+        SendAll(c, ssl, route.body.data(), n);
     }
 
-    static void SendAll(int c, const char* p, size_t n)
+    static void SendAll(int c, SSL* ssl, const char* p, size_t n)
     {
         while (n > 0) {
-            ssize_t k = send(c, p, n, MSG_NOSIGNAL);
+            ssize_t k = ssl ? SSL_write(ssl, p, static_cast<int>(n)) : send(c, p, n, MSG_NOSIGNAL);
             if (k <= 0)
                 return;
             p += k;
@@ -159,6 +179,7 @@ private:
         }
     }
 
+    SSL_CTX* tls_ = nullptr;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <set>
 
 #include "foundation/browse_file.h"
@@ -123,7 +125,7 @@ TEST(MediaFolders, RandomShowFolderSkipsLabsVjAndDots)
     home.Write("Shows/plain.zm", "x");
     const ZString show = home.Z("Shows/x.zm");
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(PickRandomShowFolder(show).ToUtf8(), home.At("Shows") + "\\FUN");
+        EXPECT_EQ(PickRandomShowFolder(show).ToUtf8(), home.At("Shows") + "\\Fun");  // compared upper-cased, handed back as spelt
     EXPECT_TRUE(PickRandomShowFolder(home.Z("Missing/x.zm")).isEmpty());
     home.MakeFolder("Empty");
     EXPECT_TRUE(PickRandomShowFolder(home.Z("Empty/x.zm")).isEmpty());
@@ -140,7 +142,7 @@ TEST(MediaFolders, RandomShowFolderTakesAtMostSixteen)
     // The first sixteen by name, whatever order the file system lists them in.
     EXPECT_LE(seen.size(), 16u);
     for (const std::string& s : seen)
-        EXPECT_LE(s.back(), 'P') << s;
+        EXPECT_LE(std::toupper(static_cast<unsigned char>(s.back())), 'P') << s;
 }
 
 TEST(MediaFolders, NextShowInAlphabeticOrder)
@@ -156,16 +158,16 @@ TEST(MediaFolders, NextShowInAlphabeticOrder)
         const char* show;
         const char* next;
     } cases[] = {
-        {"S/B.zm", "\\C.ZM"},
-        {"S/C.zm", "\\A.ZM"},
-        {"S/a.ZM", "\\B.ZM"},
-        {"S/other.zm", "\\A.ZM"},
+        {"S/B.zm", "\\C.zm"},
+        {"S/C.zm", "\\A.zm"},
+        {"S/a.ZM", "\\B.zm"},
+        {"S/other.zm", "\\A.zm"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PickShowInFolder(home.Z(c.show), false).ToUtf8(), s + c.next) << c.show;
     for (int i = 0; i < 10; ++i) {
         const std::string r = PickShowInFolder(home.Z("S/B.zm"), true).ToUtf8();
-        EXPECT_TRUE(r == s + "\\A.ZM" || r == s + "\\B.ZM" || r == s + "\\C.ZM") << r;
+        EXPECT_TRUE(r == s + "\\A.zm" || r == s + "\\B.zm" || r == s + "\\C.zm") << r;
     }
     home.MakeFolder("None");
     home.Write("None/readme.txt", "x");
@@ -173,12 +175,12 @@ TEST(MediaFolders, NextShowInAlphabeticOrder)
     EXPECT_TRUE(PickShowInFolder(home.Z("None/x.zm"), true).isEmpty());
     EXPECT_TRUE(PickShowInFolder(home.Z("Gone/x.zm"), false).isEmpty());
     home.Write("One/only.zm", "x");
-    EXPECT_EQ(PickShowInFolder(home.Z("One/only.zm"), false).ToUtf8(), home.At("One") + "\\ONLY.ZM");
+    EXPECT_EQ(PickShowInFolder(home.Z("One/only.zm"), false).ToUtf8(), home.At("One") + "\\only.zm");
 
     // A show in a random qualifying subfolder.
     home.Write("Top/Fun/z.zm", "z");
     home.MakeFolder("Top/VJ");
-    EXPECT_EQ(PickShowInRandomFolder(home.Z("Top/x.zm"), true).ToUtf8(), home.At("Top") + "\\FUN\\Z.ZM");
+    EXPECT_EQ(PickShowInRandomFolder(home.Z("Top/x.zm"), true).ToUtf8(), home.At("Top") + "\\Fun\\z.zm");
     EXPECT_TRUE(PickShowInRandomFolder(home.Z("Nowhere/x.zm"), true).isEmpty());
 }
 
@@ -191,6 +193,12 @@ TEST(MediaFolders, ShowListIsCappedAtAHundredByName)
         home.Write(name, "x");
     }
     // s099 is the last of the hundred taken, so the next one wraps to the first.
-    EXPECT_EQ(PickShowInFolder(home.Z("M/s099.zm"), false).ToUtf8(), home.At("M") + "\\S000.ZM");
-    EXPECT_EQ(PickShowInFolder(home.Z("M/s110.zm"), false).ToUtf8(), home.At("M") + "\\S000.ZM");
+    EXPECT_EQ(PickShowInFolder(home.Z("M/s099.zm"), false).ToUtf8(), home.At("M") + "\\s000.zm");
+    EXPECT_EQ(PickShowInFolder(home.Z("M/s110.zm"), false).ToUtf8(), home.At("M") + "\\s000.zm");
+
+    // Two shows whose names differ only in case are two shows: each leads to the other.
+    home.Write("Case/Show.zm", "upper");
+    home.Write("Case/show.zm", "lower");
+    EXPECT_EQ(PickShowInFolder(home.Z("Case/Show.zm"), false).ToUtf8(), home.At("Case") + "\\show.zm");
+    EXPECT_EQ(PickShowInFolder(home.Z("Case/show.zm"), false).ToUtf8(), home.At("Case") + "\\Show.zm");
 }

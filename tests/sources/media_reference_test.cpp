@@ -47,7 +47,8 @@ TEST(MediaReference, Forms)
 {
     EXPECT_TRUE(IsHttpUrl(u"http://a/b"));
     EXPECT_FALSE(IsHttpUrl(u"HTTP://a/b"));
-    EXPECT_FALSE(IsHttpUrl(u"https://a/b"));
+    EXPECT_TRUE(IsHttpUrl(u"https://a/b"));
+    EXPECT_FALSE(IsHttpUrl(u"HTTPS://a/b"));
     EXPECT_TRUE(IsXmlSource(u"xml:feed.xml?a/b"));
     EXPECT_FALSE(IsXmlSource(u"XML:feed.xml?a/b"));
     EXPECT_TRUE(IsDirSource(u"dir:pics\\a.jpg"));

@@ -135,7 +135,7 @@ TEST_F(PoolTest, LoadErrorsBecomeTheOnlyResult)
     } cases[] = {
         {"xml:feed.xml", "Error: URL String is empty"},
         {"xml:other.xml?", "Error: XPath String is empty"},
-        {"xml:empty.xml?a/b", "Error: " + home.Folder() + "\\empty.xml is empty"},
+        {"xml:empty.xml?a/b", "Error: " + home.Folder() + "/empty.xml is empty"},
         {"xml:other.xml?A/C", "Error: could not find the tag(s)\nA/C\nin the file:\n"},
     };
     for (const Case& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(PoolTest, LoadErrorsBecomeTheOnlyResult)
     // The file's path as resolved ends the no-match text.
     ZPool pool(Key("xml:other.xml?A/C"));
     EXPECT_EQ(pool.GetText(false).ToUtf8(),
-              "Error: could not find the tag(s)\nA/C\nin the file:\n" + home.Folder() + "\\other.xml");
+              "Error: could not find the tag(s)\nA/C\nin the file:\n" + home.Folder() + "/other.xml");
     // A missing file is reported by the resolution and loads nothing, without an error.
     boxes.Clear();
     ZPool missing(Key("xml:nowhere.xml?a/b"));
@@ -175,7 +175,7 @@ TEST_F(PoolTest, FolderOfPictures)
         home.Write(f, "x");
     home.MakeFolder("pics/sub.jpg");
     ZPool pool(Key("dir:pics\\C.TXT"));
-    const std::string folder = home.Folder() + "\\pics";
+    const std::string folder = home.Folder() + "/pics";
     EXPECT_EQ(Results(pool), (std::vector<std::string>{folder + "\\A.JPG", folder + "\\D.PNG", folder + "\\E.JPG.TXT"}));
     ZPool none(Key("dir:pics\\missing.jpg"));
     EXPECT_EQ(none.GetResultCount(), 0);

@@ -25,6 +25,16 @@ HRESULT Decode(const void* data, std::size_t size, zplat::ZImageData& image)
     return zplat::DecodeImage(static_cast<const unsigned char*>(data), size, image) ? S_OK : D3DXERR_INVALIDDATA;
 }
 
+// Pictures larger than the device takes are refused before their pixels are reserved.
+void LimitToDevice(IDirect3DDevice9* device, D3DRESOURCETYPE type, zplat::ZImageData& image)
+{
+    D3DCAPS9 caps{};
+    if (!device || FAILED(device->GetDeviceCaps(&caps))) return;
+    const DWORD side = type == D3DRTYPE_VOLUMETEXTURE ? caps.MaxVolumeExtent
+                                                      : std::min(caps.MaxTextureWidth, caps.MaxTextureHeight);
+    if (side > 0 && side < image.maxSide) image.maxSide = side;
+}
+
 D3DFORMAT TextureFormat(D3DFORMAT requested)
 {
     return requested == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
@@ -160,6 +170,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     *texture = nullptr;
     if (!device) return D3DERR_INVALIDCALL;
     zplat::ZImageData image;
+    LimitToDevice(device, D3DRTYPE_TEXTURE, image);
     HRESULT hr = Decode(data, size, image);
     if (FAILED(hr)) return hr;
     zplat::ZTextureLevels levels;
@@ -203,6 +214,7 @@ HRESULT D3DXCreateCubeTextureFromFileExW(IDirect3DDevice9* device, const char16_
     std::string bytes;
     if (!ReadPicture(path, bytes)) return D3DERR_NOTFOUND;
     zplat::ZImageData image;
+    LimitToDevice(device, D3DRTYPE_CUBETEXTURE, image);
     HRESULT hr = Decode(bytes.data(), bytes.size(), image);
     if (FAILED(hr)) return hr;
     zplat::ZTextureLevels levels;
@@ -226,6 +238,7 @@ HRESULT D3DXCreateVolumeTextureFromFileExW(IDirect3DDevice9* device, const char1
     std::string bytes;
     if (!ReadPicture(path, bytes)) return D3DERR_NOTFOUND;
     zplat::ZImageData image;
+    LimitToDevice(device, D3DRTYPE_VOLUMETEXTURE, image);
     HRESULT hr = Decode(bytes.data(), bytes.size(), image);
     if (FAILED(hr)) return hr;
     zplat::ZTextureLevels levels;

@@ -7,7 +7,8 @@ namespace zplat {
 bool ZImageData::Allocate(UINT width, UINT height, UINT depth, UINT faceCount)
 {
     if (width == 0 || height == 0 || depth == 0 || faceCount == 0) return false;
-    if (width > kMaxImageSide || height > kMaxImageSide || depth > kMaxImageSide) return false;
+    const UINT side = maxSide < kMaxImageSide ? maxSide : kMaxImageSide;
+    if (width > side || height > side || depth > side) return false;
     const std::uint64_t total = std::uint64_t(width) * height * depth * faceCount;
     if (total > kMaxImagePixels) return false;
     try {

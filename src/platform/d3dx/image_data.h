@@ -47,12 +47,14 @@ constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 26;
 struct ZImageData {
     D3DXIMAGE_INFO info{};
     UINT faces = 1;  // 6 for a cube map
+    UINT maxSide = kMaxImageSide;  // set before decoding: the device's texture limit
     std::vector<std::uint32_t> pixels;  // faces x depth x height x width
 
     UINT Width() const { return info.Width; }
     UINT Height() const { return info.Height; }
     UINT Depth() const { return info.Depth; }
-    // Sizes checked against the limits above; reserves the pixels (zero).
+    // Sizes checked against maxSide and the limits above; reserves the pixels (zero).
+    // Readers call it only once the file holds the data for that size.
     bool Allocate(UINT width, UINT height, UINT depth, UINT faceCount);
 };
 

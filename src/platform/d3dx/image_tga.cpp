@@ -31,6 +31,13 @@ bool DecodeTga(const unsigned char* data, std::size_t size, ZImageData& out)
     if (colourMapType == 1) pos += static_cast<std::size_t>(mapLength) * ((mapEntryBits + 7) / 8);
     if (!r.Has(pos, 0)) return false;
 
+    // The pixels must be in the file before they are reserved: a header alone can
+    // claim 16384 x 65535. A run-length packet covers at most 128 pixels.
+    const std::size_t bpp = (bits + 7) / 8;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    const std::size_t leastBytes = rle ? (count + 127) / 128 * (1 + bpp) : count * bpp;
+    if (!r.Has(pos, leastBytes)) return false;
+
     if (!out.Allocate(width, height, 1, 1)) return false;
     out.info.MipLevels = 1;
     out.info.ResourceType = D3DRTYPE_TEXTURE;
@@ -45,7 +52,6 @@ bool DecodeTga(const unsigned char* data, std::size_t size, ZImageData& out)
     else
         out.info.Format = (bits == 16 && alphaBits) ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
 
-    const std::size_t bpp = (bits + 7) / 8;
     auto decodePixel = [&](const unsigned char* p) -> std::uint32_t {
         if (grey) {
             const std::uint32_t l = p[0];
@@ -58,41 +64,36 @@ bool DecodeTga(const unsigned char* data, std::size_t size, ZImageData& out)
         return Argb(a, ScaleChannel((v >> 10) & 31, 5), ScaleChannel((v >> 5) & 31, 5), ScaleChannel(v & 31, 5));
     };
 
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    std::vector<std::uint32_t> seq;  // pixels in file order
-    try {
-        seq.reserve(count);
-    } catch (...) {
-        return false;
-    }
+    // Pixels go straight to their place: the file's n-th pixel is row n / width
+    // (counted from the bottom unless the origin is at the top), column n % width
+    // (from the right when the origin is there).
+    const bool topFirst = descriptor & 0x20;
+    const bool rightFirst = descriptor & 0x10;
+    std::size_t n = 0;
+    auto put = [&](std::uint32_t px) {
+        const std::size_t fy = n / width, fx = n % width;
+        const std::size_t y = topFirst ? fy : height - 1 - fy;
+        const std::size_t x = rightFirst ? width - 1 - fx : fx;
+        out.pixels[y * width + x] = px;
+        ++n;
+    };
     if (!rle) {
-        if (!r.Has(pos, count * bpp)) return false;
-        for (std::size_t i = 0; i < count; ++i) seq.push_back(decodePixel(r.At(pos + i * bpp)));
+        for (std::size_t i = 0; i < count; ++i) put(decodePixel(r.At(pos + i * bpp)));
     } else {
-        while (seq.size() < count) {
+        while (n < count) {
             if (!r.Has(pos, 1)) return false;
             const std::uint8_t head = r.U8(pos++);
-            const std::size_t n = std::min<std::size_t>((head & 0x7F) + 1u, count - seq.size());
+            const std::size_t run = std::min<std::size_t>((head & 0x7F) + 1u, count - n);
             if (head & 0x80) {
                 if (!r.Has(pos, bpp)) return false;
                 const std::uint32_t px = decodePixel(r.At(pos));
                 pos += bpp;
-                for (std::size_t i = 0; i < n; ++i) seq.push_back(px);
+                for (std::size_t i = 0; i < run; ++i) put(px);
             } else {
-                if (!r.Has(pos, n * bpp)) return false;
-                for (std::size_t i = 0; i < n; ++i) seq.push_back(decodePixel(r.At(pos + i * bpp)));
-                pos += n * bpp;
+                if (!r.Has(pos, run * bpp)) return false;
+                for (std::size_t i = 0; i < run; ++i) put(decodePixel(r.At(pos + i * bpp)));
+                pos += run * bpp;
             }
-        }
-    }
-
-    const bool topFirst = descriptor & 0x20;
-    const bool rightFirst = descriptor & 0x10;
-    for (std::size_t fy = 0; fy < height; ++fy) {
-        const std::size_t y = topFirst ? fy : height - 1 - fy;
-        for (std::size_t fx = 0; fx < width; ++fx) {
-            const std::size_t x = rightFirst ? width - 1 - fx : fx;
-            out.pixels[y * width + x] = seq[fy * width + fx];
         }
     }
     return true;

@@ -10,6 +10,7 @@ struct Config {
     std::vector<D3DDISPLAYMODE> modes;
     D3DDISPLAYMODE desktop{};
     bool pow2 = false;
+    std::atomic<DWORD> maxTextureSize{0};
     DWORD vs = D3DVS_VERSION(3, 0);
     DWORD ps = D3DPS_VERSION(3, 0);
     std::atomic<bool> lost{false};
@@ -49,6 +50,10 @@ D3DDISPLAYMODE ZGfxGetDesktopMode() {
     if (c.modes.empty()) return {1280, 1024, 60, D3DFMT_X8R8G8B8};
     return c.desktop;
 }
+
+void ZGfxSetMaxTextureSize(DWORD side) { Cfg().maxTextureSize = side; }
+
+DWORD ZGfxGetMaxTextureSize() { return Cfg().maxTextureSize; }
 
 void ZGfxSetPowerOfTwoOnly(bool on) {
     Config& c = Cfg();

@@ -18,6 +18,11 @@ D3DDISPLAYMODE ZGfxGetDesktopMode();
 void ZGfxSetPowerOfTwoOnly(bool on);
 bool ZGfxGetPowerOfTwoOnly();
 
+// A texture side limit lower than the renderer's (0: the renderer's own), so tests
+// reach the refusal of pictures larger than the device takes.
+void ZGfxSetMaxTextureSize(DWORD side);
+DWORD ZGfxGetMaxTextureSize();
+
 // The shader versions the capabilities report (default 3.0 and 3.0); tests
 // lower them to reach the paths of older cards.
 void ZGfxSetShaderVersions(DWORD vertexShaderVersion, DWORD pixelShaderVersion);

@@ -1,5 +1,6 @@
 #include "platform/gfx/gl_caps.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/gfx_config.h"
@@ -36,8 +37,14 @@ bool BuildCaps(D3DDEVTYPE type, D3DCAPS9* caps) {
                                : 0u);
     caps->TextureFilterCaps = caps->CubeTextureFilterCaps = caps->VolumeTextureFilterCaps = filters;
     caps->TextureAddressCaps = caps->VolumeTextureAddressCaps = 0x3F;
-    caps->MaxTextureWidth = caps->MaxTextureHeight = static_cast<DWORD>(lim.maxTextureSize);
-    caps->MaxVolumeExtent = static_cast<DWORD>(lim.max3DTextureSize);
+    DWORD maxSide = static_cast<DWORD>(lim.maxTextureSize);
+    DWORD maxExtent = static_cast<DWORD>(lim.max3DTextureSize);
+    if (const DWORD limit = ZGfxGetMaxTextureSize()) {
+        maxSide = std::min(maxSide, limit);
+        maxExtent = std::min(maxExtent, limit);
+    }
+    caps->MaxTextureWidth = caps->MaxTextureHeight = maxSide;
+    caps->MaxVolumeExtent = maxExtent;
     caps->MaxTextureRepeat = 8192;
     caps->MaxTextureAspectRatio = static_cast<DWORD>(lim.maxTextureSize);
     caps->MaxAnisotropy = static_cast<DWORD>(lim.maxAnisotropy);

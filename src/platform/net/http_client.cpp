@@ -24,12 +24,28 @@ bool GlobalInit()
     return ok;
 }
 
+std::mutex g_caMutex;
+std::string g_caFile;
+
+std::string CertificateAuthorityFile()
+{
+    std::lock_guard<std::mutex> lock(g_caMutex);
+    return g_caFile;
+}
+
 }  // namespace
+
+void SetHttpCertificateAuthorityFile(const std::string& pemPath)
+{
+    std::lock_guard<std::mutex> lock(g_caMutex);
+    g_caFile = pemPath;
+}
 
 struct HttpRequest::Impl {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    std::string caFile;
     std::vector<unsigned char> buffer;
     std::size_t readPos = 0;
     std::uint64_t received = 0;
@@ -175,6 +191,11 @@ std::unique_ptr<HttpRequest> HttpSession::OpenUrl(const std::string& url, int* s
         curl_easy_setopt(e, CURLOPT_PROXY, "");  // direct: no proxy, not even from the environment
         curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        impl->caFile = CertificateAuthorityFile();
+        if (!impl->caFile.empty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, impl->caFile.c_str());
         // Always from the origin server: caches on the way must not answer.
         for (const char* h : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
             curl_slist* grown = curl_slist_append(impl->headers, h);

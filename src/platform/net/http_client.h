@@ -61,6 +61,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The certificate authorities that https servers are checked against: a PEM
+// file, or empty for the system's store (the default). Tests that serve https
+// from a private authority of their own point this at it; peers are always checked.
+void SetHttpCertificateAuthorityFile(const std::string& pemPath);
+
 // True when the URL's scheme is http or https (case-insensitive).
 bool IsSupportedUrl(const std::string& url);
 

@@ -1,6 +1,7 @@
 #include "platform/win/dialogs.h"
 
 #include "platform/win/controls_internal.h"
+#include "platform/win/gdi_surface_qt.h"
 #include "platform/win/widget_handles.h"
 
 #include <QApplication>
@@ -40,10 +41,10 @@ protected:
     // A repaint the window system asks for becomes WM_PAINT for the dialog
     // procedure; a repaint after drawing into the window (marked by the
     // drawing code) does not, or drawing on WM_PAINT would never end.
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
+        PaintWindowSurface(m_dialog, painter, event->rect());
         if (property("zmDrawingUpdate").toBool()) {
             setProperty("zmDrawingUpdate", false);
             return;
@@ -97,6 +98,9 @@ public:
         face.setColor(QPalette::Button, QColor(240, 240, 240));
         setPalette(face);
         client = new DialogClient(this, handle);
+        // The dialog's drawing surface is its client area, cleared to the face colour.
+        AttachWindowSurface(handle, client);
+        SetWindowBackgroundColor(handle, GetSysColor(COLOR_BTNFACE));
         client->setGeometry(0, 0, t.width, t.height);
         resize(t.width, t.height);
     }
@@ -320,7 +324,8 @@ void DestroyChildOrDialog(WindowHandle handle)
     QWidget* w = WidgetOf(handle);
     if (!w)
         return;
-    if (KindOf(handle) == WidgetKind::Dialog) {
+    const bool isDialog = KindOf(handle) == WidgetKind::Dialog;
+    if (isDialog) {
         SendMessage(handle, WM_DESTROY, 0, 0);
         if (DialogWidget* dialog = Dialog(handle)) {
             for (auto& item : dialog->items)
@@ -330,6 +335,8 @@ void DestroyChildOrDialog(WindowHandle handle)
     }
     w = WidgetOf(handle);
     UnregisterWidget(handle);
+    if (isDialog)
+        DetachWindowSurface(handle);
     if (w) {
         w->hide();
         w->deleteLater();

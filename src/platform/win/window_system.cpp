@@ -1,5 +1,6 @@
 #include "platform/win/window_system.h"
 
+#include "platform/win/gdi_surface_qt.h"
 #include "platform/win/widget_handles.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -119,19 +121,21 @@ public:
         });
     }
 
-    QImage picture;
     bool programmaticResize = false;
 
     LResult Send(unsigned message, WParam wParam, LParam lParam) { return SendMessage(m_handle, message, wParam, lParam); }
     void Post(unsigned message, WParam wParam, LParam lParam) { PostMessage(m_handle, message, wParam, lParam); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // The window's pixels are its retained surface: presented frames and
+        // everything drawn through its device contexts.
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (!picture.isNull())
-            painter.drawImage(0, detail::MenuBarHeight(this), picture);
+        // A menu bar sits above the client area that the surface stands for.
+        const int bar = detail::MenuBarHeight(this);
+        painter.translate(0, bar);
+        PaintWindowSurface(m_handle, painter, event->rect().translated(0, -bar));
         Post(WM_PAINT, 0, 0);
     }
 
@@ -281,6 +285,7 @@ WindowHandle CreateAppWindow(const std::u16string& title, unsigned style, int x,
     record.style = style;
     record.widget = new RenderWidget(handle);
     detail::RegisterWidget(handle, record.widget, detail::WidgetKind::RenderWindow);
+    AttachWindowSurface(handle, record.widget);
     record.widget->setWindowTitle(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
     record.widget->programmaticResize = true;
     if (nativeParent) {
@@ -320,6 +325,7 @@ void DestroyWindow(WindowHandle window)
     std::unique_ptr<QWindow> parent = std::move(it->second.foreignParent);
     Windows().erase(it);
     detail::UnregisterWidget(window);
+    DetachWindowSurface(window);
     widget->hide();
     delete widget;
 }
@@ -383,8 +389,19 @@ Rect GetWindowRect(WindowHandle window)
 void MoveWindow(WindowHandle window, const Rect& r)
 {
     if (RenderWidget* w = Widget(window)) {
+        // The rectangle is the outer one, frame included (as GetWindowRect gives
+        // it back); the client area is what the frame leaves of it.
         w->programmaticResize = true;
-        w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        if (w->isWindow()) {
+            const QRect frame = w->frameGeometry();
+            const QRect inner = w->geometry();
+            const int dw = frame.width() - inner.width();
+            const int dh = frame.height() - inner.height();
+            w->move(r.left, r.top);
+            w->resize(std::max(1, r.Width() - dw), std::max(1, r.Height() - dh));
+        } else {
+            w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        }
         w->programmaticResize = false;
     } else if (QWidget* other = detail::WidgetOf(window)) {
         // A top-level window takes its outer rectangle; a control its rectangle in
@@ -409,10 +426,16 @@ void SetWindowStyle(WindowHandle window, unsigned style)
     it->second.style = style;
     RenderWidget* w = it->second.widget;
     w->programmaticResize = true;
-    if (style & WS_POPUP)
+    if (style & WS_POPUP) {
+        // The window takes the screen itself: without a window manager nobody
+        // else honours the fullscreen request.
         w->showFullScreen();
-    else if (w->isFullScreen())
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (screen && w->geometry() != screen->geometry())
+            w->setGeometry(screen->geometry());
+    } else if (w->isFullScreen()) {
         w->showNormal();
+    }
     w->programmaticResize = false;
 }
 
@@ -439,13 +462,21 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
     RenderWidget* w = Widget(window);
     if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
         return;
-    QImage image(width, height, QImage::Format_ARGB32);  // B, G, R, A bytes on little-endian
-    for (int y = 0; y < height; ++y) {
+    QImage* surface = WindowSurface(window);
+    if (!surface)
+        return;
+    // The picture goes to the top-left of the surface (B, G, R, A bytes are
+    // RGB32 words on little-endian); what lies beyond the window is cut.
+    const int rows = std::min(height, surface->height());
+    const int cols = std::min(width, surface->width());
+    for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row = bgra + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
-        std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
+        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y));
+        std::memcpy(out, row, static_cast<std::size_t>(cols) * 4);
+        for (int x = 0; x < cols; ++x)
+            out[x] |= 0xFF000000u;
     }
-    w->picture = std::move(image);
-    w->update();
+    NoteWindowSurfaceChanged(window, QRect(0, 0, cols, rows));
 }
 
 void GetScreenSize(int& width, int& height)

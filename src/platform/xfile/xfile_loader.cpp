@@ -1,9 +1,5 @@
 #include "platform/xfile/xfile_loader.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -11,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/debug_output.h"
 #include "platform/sys/file.h"
+#include "platform/xfile/xfile_reader_process.h"
+#include "platform/xfile/xfile_wire.h"
 
 namespace
 {
@@ -87,65 +86,12 @@ bool HasImpossibleCount(const std::string& bytes)
     return false;
 }
 
-bool IsFinite(float f) { return std::isfinite(f); }
-
-struct LoadedVertex
-{
-    float x, y, z, nx, ny, nz, u, v;
-};
-
-HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
+HRESULT Build(const zplat::XMeshData& data, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
               ID3DXBuffer** materials, DWORD* numMaterials, ID3DXMesh** meshOut)
 {
-    std::vector<LoadedVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<DWORD> attributes;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-    {
-        const aiMesh* mesh = scene->mMeshes[m];
-        if (!mesh || !mesh->mVertices)
-            continue;
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v)
-        {
-            LoadedVertex out{};
-            out.x = mesh->mVertices[v].x;
-            out.y = mesh->mVertices[v].y;
-            out.z = mesh->mVertices[v].z;
-            if (!IsFinite(out.x) || !IsFinite(out.y) || !IsFinite(out.z))
-                return E_FAIL;
-            if (mesh->mNormals)
-            {
-                out.nx = mesh->mNormals[v].x;
-                out.ny = mesh->mNormals[v].y;
-                out.nz = mesh->mNormals[v].z;
-            }
-            if (mesh->mTextureCoords[0])
-            {
-                // The file's v runs downwards; the importer turned it upwards.
-                out.u = mesh->mTextureCoords[0][v].x;
-                out.v = 1.0f - mesh->mTextureCoords[0][v].y;
-            }
-            for (float* f : {&out.nx, &out.ny, &out.nz, &out.u, &out.v})
-                if (!IsFinite(*f))
-                    *f = 0.0f;
-            vertices.push_back(out);
-        }
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-        {
-            const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices != 3)
-                continue;
-            bool valid = true;
-            for (int k = 0; k < 3; ++k)
-                valid = valid && face.mIndices[k] < mesh->mNumVertices;
-            if (!valid)
-                continue;
-            for (int k = 0; k < 3; ++k)
-                indices.push_back(base + face.mIndices[k]);
-            attributes.push_back(mesh->mMaterialIndex);
-        }
-    }
+    const std::vector<zplat::XMeshVertex>& vertices = data.vertices;
+    const std::vector<uint32_t>& indices = data.indices;
+    const std::vector<uint32_t>& attributes = data.attributes;
     if (indices.empty() || vertices.empty())
         return E_FAIL;
 
@@ -160,19 +106,19 @@ HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3
                                 options | (wide ? D3DXMESH_32BIT : 0u), kDeclaration, device, &mesh);
     if (FAILED(hr) || !mesh)
         return FAILED(hr) ? hr : E_FAIL;
-    void* data = nullptr;
-    if (SUCCEEDED(mesh->LockVertexBuffer(0, &data)) && data)
+    void* locked = nullptr;
+    if (SUCCEEDED(mesh->LockVertexBuffer(0, &locked)) && locked)
     {
-        std::memcpy(data, vertices.data(), vertices.size() * sizeof(LoadedVertex));
+        std::memcpy(locked, vertices.data(), vertices.size() * sizeof(zplat::XMeshVertex));
         mesh->UnlockVertexBuffer();
     }
-    if (SUCCEEDED(mesh->LockIndexBuffer(0, &data)) && data)
+    if (SUCCEEDED(mesh->LockIndexBuffer(0, &locked)) && locked)
     {
         if (wide)
-            std::memcpy(data, indices.data(), indices.size() * sizeof(uint32_t));
+            std::memcpy(locked, indices.data(), indices.size() * sizeof(uint32_t));
         else
             for (size_t i = 0; i < indices.size(); ++i)
-                static_cast<uint16_t*>(data)[i] = static_cast<uint16_t>(indices[i]);
+                static_cast<uint16_t*>(locked)[i] = static_cast<uint16_t>(indices[i]);
         mesh->UnlockIndexBuffer();
     }
     DWORD* attributeData = nullptr;
@@ -188,21 +134,15 @@ HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3
         if (SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(3 * attributes.size() * sizeof(DWORD)), adjacency)))
             mesh->GenerateAdjacency(0.0f, static_cast<DWORD*>((*adjacency)->GetBufferPointer()));
     }
-    const unsigned materialCount = scene->mNumMaterials;
+    const unsigned materialCount = static_cast<unsigned>(data.materials.size());
     if (numMaterials)
         *numMaterials = materialCount;
     if (materials)
     {
         *materials = nullptr;
-        std::vector<std::string> names(materialCount);
         size_t textBytes = 0;
-        for (unsigned i = 0; i < materialCount; ++i)
-        {
-            aiString texture;
-            if (scene->mMaterials[i] && scene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS)
-                names[i] = texture.C_Str();
-            textBytes += names[i].empty() ? 0 : names[i].size() + 1;
-        }
+        for (const zplat::XMeshMaterial& m : data.materials)
+            textBytes += m.texture.empty() ? 0 : m.texture.size() + 1;
         const size_t recordBytes = materialCount * sizeof(D3DXMATERIAL);
         if (materialCount > 0 && SUCCEEDED(D3DXCreateBuffer(static_cast<DWORD>(recordBytes + textBytes), materials)))
         {
@@ -210,26 +150,18 @@ HRESULT Build(const aiScene* scene, DWORD options, IDirect3DDevice9* device, ID3
             char* text = reinterpret_cast<char*>(records) + recordBytes;
             for (unsigned i = 0; i < materialCount; ++i)
             {
+                const zplat::XMeshMaterial& m = data.materials[i];
                 D3DXMATERIAL& r = records[i];
                 std::memset(&r, 0, sizeof r);
-                const aiMaterial* material = scene->mMaterials[i];
-                aiColor4D c(1, 1, 1, 1);
-                if (material && aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &c) == AI_SUCCESS)
-                    r.MatD3D.Diffuse = D3DCOLORVALUE{c.r, c.g, c.b, c.a};
-                else
-                    r.MatD3D.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
-                if (material && aiGetMaterialColor(material, AI_MATKEY_COLOR_SPECULAR, &c) == AI_SUCCESS)
-                    r.MatD3D.Specular = D3DCOLORVALUE{c.r, c.g, c.b, c.a};
-                if (material && aiGetMaterialColor(material, AI_MATKEY_COLOR_EMISSIVE, &c) == AI_SUCCESS)
-                    r.MatD3D.Emissive = D3DCOLORVALUE{c.r, c.g, c.b, c.a};
-                float power = 0.0f;
-                if (material && aiGetMaterialFloat(material, AI_MATKEY_SHININESS, &power) == AI_SUCCESS)
-                    r.MatD3D.Power = power;
-                if (!names[i].empty())
+                r.MatD3D.Diffuse = D3DCOLORVALUE{m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
+                r.MatD3D.Specular = D3DCOLORVALUE{m.specular[0], m.specular[1], m.specular[2], m.specular[3]};
+                r.MatD3D.Emissive = D3DCOLORVALUE{m.emissive[0], m.emissive[1], m.emissive[2], m.emissive[3]};
+                r.MatD3D.Power = m.power;
+                if (!m.texture.empty())
                 {
-                    std::memcpy(text, names[i].c_str(), names[i].size() + 1);
+                    std::memcpy(text, m.texture.c_str(), m.texture.size() + 1);
                     r.pTextureFilename = text;
-                    text += names[i].size() + 1;
+                    text += m.texture.size() + 1;
                 }
             }
         }
@@ -257,23 +189,13 @@ HRESULT D3DXLoadMeshFromXW(const char16_t* path, DWORD options, IDirect3DDevice9
     std::string bytes;
     if (!zplat::ReadWholeFile(ToUtf8(path), bytes) || bytes.empty() || HasImpossibleCount(bytes))
         return E_FAIL;
-    try
+    zplat::XMeshData data;
+    const zplat::XFileReaderResult result = zplat::RunXFileReader(bytes, data);
+    if (result != zplat::XFileReaderResult::Ok)
     {
-        Assimp::Importer importer;
-        // The importer turns .X data right-handed; these two steps give back the file's own
-        // left-handed coordinates and winding.
-        const unsigned steps = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_MakeLeftHanded |
-                               aiProcess_FlipWindingOrder | aiProcess_SortByPType;
-        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), steps, "x");
-        if (!scene || !scene->mRootNode)
-            return E_FAIL;
-        return Build(scene, options, device, adjacency, materials, numMaterials, mesh);
-    }
-    catch (...)
-    {
-        if (*mesh)
-            (*mesh)->Release();
-        *mesh = nullptr;
+        zplat::DebugOutput(std::string(".X model ") + ToUtf8(path) + ": " + zplat::XFileReaderResultText(result) + "\n");
         return E_FAIL;
     }
+    std::string().swap(bytes);
+    return Build(data, options, device, adjacency, materials, numMaterials, mesh);
 }
