@@ -1,5 +1,7 @@
 #include "foundation/message_box.h"
 
+#include "foundation/display_path.h"
+
 #include "platform/sys/debug_output.h"
 
 const char16_t* const kProductCaption = u"ZanthMirova DX9";
@@ -68,15 +70,6 @@ int ShowOwnedBox(const ZString& text, MessageIcon icon, MessageButtons buttons)
 }
 
 }  // namespace
-
-ZString DisplayPath(const ZString& text)
-{
-    ZString shown = text;
-    for (int i = 0; i < shown.GetLength(); ++i)
-        if (shown.GetAt(i) == u'\\')
-            shown.SetAt(i, u'/');
-    return shown;
-}
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {

@@ -39,10 +39,6 @@ struct MessageBoxRequest
 
 // Shows the box modally and returns the identifier of the pressed button.
 using MessageBoxSink = std::function<int(const MessageBoxRequest&)>;
-// A path (or a text holding paths) in the platform's form, as the user reads it:
-// backslashes become slashes, the case stays as given.
-ZString DisplayPath(const ZString& text);
-
 // Installs a sink and returns the previous one. Without a sink a box is written
 // to the debugger output and answered OK (OK boxes), No (Yes/No) or Cancel.
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 
 #include <gtest/gtest.h>

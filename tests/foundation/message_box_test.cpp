@@ -1,3 +1,4 @@
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 
 #include "platform/sys/debug_output.h"
