@@ -24,6 +24,8 @@
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
+#include "platform/win/accelerators.h"
+#include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
 #include "sources/media_folders.h"
@@ -142,6 +144,9 @@ HRESULT ZApplication::InitApplication()
     const ZCommandLineOptions& options = CommandLineOptions();
     if (!options.parentWindow)
         PlaceWindowFromSettings();
+    // The keys of the accelerator table work in every window of the program.
+    if (GetRenderWindow())
+        InstallAccelerators(FindAcceleratorResource(IDR_ACCELERATORS), GetRenderWindow());
 
     g_pTextureManager = new ZTextureManager();
     SetMeshTextureSource(&g_meshTextureSource);
@@ -171,6 +176,8 @@ HRESULT ZApplication::InitApplication()
         if (settings->browserMode)
             m_services->CreateBrowserBar();
         m_services->ApplyLanguage();
+        if (!settings->attachMenuToRenderWindow)
+            m_services->MoveMenu();
         m_skinInputEnabled = true;
         if (!settings->GetHomePage().isEmpty())
             OpenShow(0, settings->GetHomePage(), false, true, true, true);
@@ -211,6 +218,7 @@ bool ZApplication::FillFontList(ZFontList& fonts)
 
 HRESULT ZApplication::ShutdownApplication()
 {
+    InstallAccelerators(nullptr, 0);
     if (ZSettings* settings = GetSettings()) {
         if (GetRenderWindow()) {
             Rect r = GetWindowRect(GetRenderWindow());
