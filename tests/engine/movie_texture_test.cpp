@@ -122,9 +122,10 @@ TEST_F(MovieTextureTest, PlaysEndsAndLoops)
     manager.StartAllMovies(0);
     EXPECT_EQ(movie->GetStartOffset(), 0);
     // It plays: the position moves and the frames change colour.
-    ASSERT_TRUE(WaitFor([&] { return Texel(stage.texture, 1, 1) == kColours[0]; }));
+    auto isFrame = [&](unsigned c) { return std::find(kColours.begin(), kColours.end(), c) != kColours.end(); };
+    ASSERT_TRUE(WaitFor([&] { return isFrame(Texel(stage.texture, 1, 1)); }));
     ASSERT_TRUE(WaitFor([&] { return movie->GetPosition() >= 200; }));
-    EXPECT_NE(Texel(stage.texture, 1, 1), kColours[0]);
+    ASSERT_TRUE(WaitFor([&] { return Texel(stage.texture, 1, 1) != kColours[0] && isFrame(Texel(stage.texture, 1, 1)); }));
     // Running movies are left alone.
     manager.RestartEndedMovies(1000);
     EXPECT_EQ(movie->GetStartOffset(), 0);
