@@ -118,7 +118,8 @@ private:
     bool MakeBackBuffer(unsigned width, unsigned height);
     Layout CurrentLayout() const;
     // Binds the back buffer, applies every state, binds textures and the program.
-    bool PrepareDraw(const Layout& layout);
+    // pointList: the draw is of points (the program then writes the point size).
+    bool PrepareDraw(const Layout& layout, bool pointList);
     void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
     void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
