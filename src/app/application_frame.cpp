@@ -78,9 +78,8 @@ void ZApplication::EndMovieExport(bool success)
         if (success) {
             m_exporter->ReportResult();
         } else {
-            ZString path = m_exporter->GetPath();
-            m_exporter.reset();
-            SourceDeleteFile(path);
+            // The exporter wrote beside the path and dropped its incomplete movie: the
+            // file at the path is still the old one, and stays.
             ShowMessage(u"Error exporting movie", MESSAGE_ERROR);
         }
         m_exporter.reset();

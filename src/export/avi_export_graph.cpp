@@ -24,7 +24,8 @@ void Error(const ZString& text) { ShowErrorBox(text); }
 
 }  // namespace
 
-HRESULT ZAviExportGraph::Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName)
+HRESULT ZAviExportGraph::Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
+                               const ZString& shownPath)
 {
     if (!grabber || path.isEmpty()) return E_FAIL;
 
@@ -66,7 +67,7 @@ HRESULT ZAviExportGraph::Build(const ZFrameGrabber* grabber, const ZString& path
     if (Failed(hr)) {
         sink->Release();
         ZString text(u"Could not set file name ");
-        text.Append(Quoted(path));
+        text.Append(Quoted(shownPath.isEmpty() ? path : shownPath));
         text.Append(u" to writer filter");
         Error(text);
         return done(hr);

@@ -16,8 +16,11 @@ public:
     ZAviExportGraph(const ZAviExportGraph&) = delete;
     ZAviExportGraph& operator=(const ZAviExportGraph&) = delete;
 
-    // 0 on success; an empty encoder name means uncompressed.
-    HRESULT Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName);
+    // 0 on success; an empty encoder name means uncompressed. The movie is written to
+    // path; messages name shownPath instead when one is given (the file the user chose,
+    // while the movie goes to a temporary name beside it).
+    HRESULT Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
+                  const ZString& shownPath = ZString());
     HRESULT Run();
     HRESULT Stop();
     bool PushFrame();

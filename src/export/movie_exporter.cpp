@@ -20,7 +20,7 @@ ZMovieExporter::ZMovieExporter(ZFrameSource* window, int x0, int y0, int x1, int
                                bool alpha, int fieldMode, bool blur, bool half)
     : m_path(path)
 {
-    if (!path.isEmpty()) zplat::DeleteFileAt(path.ToUtf8());
+    // An existing file at the path stays until a complete movie replaces it.
     // Two rendered fields make one stored frame.
     m_fps = fieldMode != 0 ? fps * 0.5f : fps;
     if (!(fps > 0.0f) || fps > 1.0e6f) return;  // refused: no movie has such a rate
@@ -30,11 +30,17 @@ ZMovieExporter::ZMovieExporter(ZFrameSource* window, int x0, int y0, int x1, int
 
 ZMovieExporter::~ZMovieExporter() { delete m_grabber; }
 
+bool ZMovieExporter::FrameResult(bool ok)
+{
+    if (!ok) m_failed = true;
+    return ok;
+}
+
 std::int64_t ZMovieExporter::OutputBytes() const { return GetFileSize64(m_path); }
 
 ZString ZMovieExporter::ReportText() const
 {
-    if (m_framesStored <= 0 || !m_grabber || FinishFailed()) return ZString(u"Error creating AVI file");
+    if (m_framesStored <= 0 || !m_grabber || m_failed || FinishFailed()) return ZString(u"Error creating AVI file");
     ZString text(u"Animation saved successfully!\n\n");
     text.Append(u"Path:\t");
     text.Append(m_path);
@@ -85,7 +91,10 @@ ZAviMovieExporter::ZAviMovieExporter(ZFrameSource* window, int x0, int y0, int x
         m_ok = false;
         return;
     }
-    HRESULT hr = m_graph->Build(m_grabber, m_path, m_fps, encoderName);
+    // A folder can never be replaced by a movie: the graph refuses it by its own name.
+    m_partPath = zplat::IsFolder(m_path.ToUtf8()) ? m_path : MoviePartPath(m_path);
+    if (m_partPath != m_path) zplat::DeleteFileAt(m_partPath.ToUtf8());  // left by an export that was killed
+    HRESULT hr = m_graph->Build(m_grabber, m_partPath, m_fps, encoderName, m_path);
     // A graph that does not start would leave every frame waiting in vain.
     if (zplat::ds::Succeeded(hr)) hr = m_graph->Run();
     if (zplat::ds::Failed(hr)) {
@@ -101,12 +110,12 @@ ZAviMovieExporter::~ZAviMovieExporter() { Finish(); }
 
 bool ZAviMovieExporter::AddFrame()
 {
-    if (!m_grabber || !m_graph) return false;
+    if (!m_grabber || !m_graph) return FrameResult(false);
     ++m_framesGrabbed;
     const ZGrabResult grab = m_grabber->GrabFrame();
-    if (grab == ZGrabResult::Failed) return false;
+    if (grab == ZGrabResult::Failed) return FrameResult(false);
     if (grab == ZGrabResult::Complete) {
-        if (!m_graph->PushFrame()) return false;
+        if (!m_graph->PushFrame()) return FrameResult(false);
         ++m_framesStored;
     }
     return true;
@@ -121,11 +130,26 @@ bool ZAviMovieExporter::Finish()
         m_graph->Release();
         delete m_graph;
         m_graph = nullptr;
+        // Only a complete movie replaces the file at the path; anything else is dropped.
+        const bool complete = !m_finishFailed && !m_failed && m_framesStored > 0;
+        if (complete && !zplat::RenameFileOver(m_partPath.ToUtf8(), m_path.ToUtf8())) m_finishFailed = true;
+        if (!complete || m_finishFailed) zplat::DeleteFileAt(m_partPath.ToUtf8());
     }
     return !m_finishFailed;
 }
 
 // ---- TARGA sequence ----
+
+ZString MoviePartPath(const ZString& path)
+{
+    const ZString fileName = path.GetFileName();
+    ZString part = path;
+    part.Truncate(path.GetLength() - fileName.GetLength());
+    part.Append(u".");
+    part.Append(fileName);
+    part.Append(u".part");
+    return part;
+}
 
 ZString TgaSequenceFileName(const ZString& path, int n)
 {
@@ -148,14 +172,15 @@ ZString TgaSequenceFileName(const ZString& path, int n)
 
 bool ZTgaSequenceExporter::AddFrame()
 {
-    if (!m_grabber) return false;
+    if (!m_grabber) return FrameResult(false);
     ++m_framesGrabbed;
     const ZGrabResult grab = m_grabber->GrabFrame();
-    if (grab == ZGrabResult::Failed) return false;
+    if (grab == ZGrabResult::Failed) return FrameResult(false);
     if (grab == ZGrabResult::Incomplete) return true;
+    // A frame counts as stored only once its file is written.
+    const ZString name = TgaSequenceFileName(m_path, m_framesStored + 1);
+    if (!SaveTga(m_grabber, name, false)) return FrameResult(false);
     ++m_framesStored;
-    const ZString name = TgaSequenceFileName(m_path, m_framesStored);
-    if (!SaveTga(m_grabber, name, false)) return false;
     m_bytesWritten += GetFileSize64(name);
     return true;
 }

@@ -41,6 +41,10 @@ protected:
     virtual std::int64_t OutputBytes() const;
     // True when the finished movie is known to be broken (the report then tells the error).
     virtual bool FinishFailed() const { return false; }
+    // AddFrame's result: a failed frame makes the whole export failed.
+    bool FrameResult(bool ok);
+
+    bool m_failed = false;  // a frame failed: the export is not complete
 
     bool m_ok = false;
     ZString m_path;
@@ -65,6 +69,9 @@ protected:
 private:
     ZAviExportGraph* m_graph = nullptr;
     bool m_finishFailed = false;
+    // The movie is written here, beside the target, and renamed over the target only
+    // when it is complete; a failed or empty export leaves the old file as it was.
+    ZString m_partPath;
 };
 
 class ZTgaSequenceExporter : public ZMovieExporter
@@ -80,6 +87,10 @@ protected:
 private:
     std::int64_t m_bytesWritten = 0;
 };
+
+// The temporary name beside path that a movie is written to until it is complete:
+// the same folder, "." + the file name + ".part".
+ZString MoviePartPath(const ZString& path);
 
 // The file of stored frame n (from 1): the path without its file name's
 // extension, n with leading zeros to five digits (more digits in full), ".TGA".

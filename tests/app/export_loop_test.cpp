@@ -70,7 +70,7 @@ protected:
     void Start(int failAt) {
         app.SetExporter(std::make_unique<RecordingExporter>(&source, ZString::FromUtf8(path.string()), app.GetShow(),
                                                             &added, failAt));
-        std::ofstream(path) << "partial";
+        std::ofstream(path) << "old movie";
         app.SetState(ExportingMovie);
         app.GetShow()->SetShowTime(0);
     }
@@ -116,12 +116,13 @@ TEST_F(ExportLoopTest, AlphaMethodsDrawAMatteOfTheSameInstant) {
     EXPECT_FALSE(g_RenderDevice.IsAlphaMattePass());
 }
 
-TEST_F(ExportLoopTest, ARefusedFrameDeletesTheFileAndReports) {
+TEST_F(ExportLoopTest, ARefusedFrameKeepsTheOldFileAndReports) {
     Start(3);
     RunToEnd();
     EXPECT_EQ(app.GetState(), Editing);
     EXPECT_EQ(added.size(), 3u);
-    EXPECT_FALSE(fs::exists(path));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old movie");
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "Error exporting movie");
 }

@@ -560,13 +560,15 @@ TEST_F(AviExportTest, GraphHelpersFindFreePins)
     graph->Release();
 }
 
-TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
+TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesTheOldMovie)
 {
     ZPushSourcePin::SetWaitTimeoutMs(300);
     MessageBoxCapture boxes;
     const int w = 320, h = 240;
     MovieSource window(w, h);
     const std::string path = folder + "/full.avi";
+    const std::string oldMovie(3 * 1024 * 1024, 'o');  // larger than the room the new one gets
+    std::ofstream(path, std::ios::binary) << oldMovie;
     bool added = true, finished = true;
     int stored = 0;
     {
@@ -574,6 +576,7 @@ TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
         ZAviMovieExporter exporter(&window, 0, 0, w, h, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
                                    ZString());
         ASSERT_TRUE(exporter.IsOk());
+        EXPECT_EQ(ReadBytes(path), oldMovie) << "the old movie is kept while the new one is written";
         for (int i = 0; i < 40 && added; ++i) added = exporter.AddFrame();
         stored = exporter.GetFramesStored();
         finished = exporter.Finish();
@@ -584,8 +587,33 @@ TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesNoFile)
     EXPECT_FALSE(finished);
     ASSERT_FALSE(boxes.Shown().empty());
     EXPECT_EQ(ErrorText(boxes), "Error exporting frame. Maybe you run out of diskspace.");
-    EXPECT_FALSE(Exists(path));
-    EXPECT_TRUE(ListFolder(folder).empty()) << "a temporary file was left behind";
+    EXPECT_TRUE(ReadBytes(path) == oldMovie);
+    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"full.avi"}) << "a temporary file was left behind";
+}
+
+TEST_F(AviExportTest, OnlyACompleteMovieReplacesTheOldOne)
+{
+    const std::string path = folder + "/replace.avi";
+    for (int frames : {0, 3})
+    {
+        std::ofstream(path, std::ios::binary) << "old movie";
+        MessageBoxCapture boxes;
+        MovieSource window(16, 16);
+        ZAviMovieExporter exporter(&window, 0, 0, 16, 16, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
+                                   ZString());
+        ASSERT_TRUE(exporter.IsOk());
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(exporter.AddFrame());
+        exporter.Finish();
+        if (frames == 0) {
+            // Stopped before the first picture: nothing to replace the old movie with.
+            EXPECT_EQ(ReadBytes(path), "old movie");
+            EXPECT_EQ(exporter.ReportText().ToUtf8(), "Error creating AVI file");
+        } else {
+            EXPECT_EQ(ReadWithLibav(path, true).packets, frames);
+            EXPECT_EQ(exporter.ReportText().ToUtf8().rfind("Animation saved successfully!", 0), 0u);
+        }
+        EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"replace.avi"}) << frames;
+    }
 }
 
 TEST_F(AviExportTest, DeviceEnumeratorListsRegisteredCategoriesAndReportsEmptyOnes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export/movie_exporter.h"
 #include "export_test_support.h"
 #include "foundation/message_box.h"
@@ -112,7 +114,7 @@ TEST_F(MovieExporterTest, RateOfZeroOrLessIsRefused)
     }
 }
 
-TEST_F(MovieExporterTest, ExistingFileAtThePathIsDeletedFirst)
+TEST_F(MovieExporterTest, ExistingFileAtThePathIsKept)
 {
     const std::string path = folder + "/old.avi";
     {
@@ -120,8 +122,29 @@ TEST_F(MovieExporterTest, ExistingFileAtThePathIsDeletedFirst)
     }
     FakeFrameSource window(4, 4);
     ZTgaSequenceExporter exporter(&window, 0, 0, 4, 4, ZString::FromUtf8(path), 25.0f, false, 0, false, false);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(ReadBytes(path), "old movie");
     EXPECT_EQ(exporter.GetPath().ToUtf8(), path);
+}
+
+TEST_F(MovieExporterTest, AFrameThatCouldNotBeSavedIsNotCountedAndFailsTheReport)
+{
+    FakeFrameSource window(40, 30);
+    window.Present(SolidFrame(40, 30, 1, 2, 3, 4));
+    const std::string path = folder + "/full.tga";
+    ZTgaSequenceExporter exporter(&window, 0, 0, 40, 30, ZString::FromUtf8(path), 25.0f, false, 0, false, false);
+    ASSERT_TRUE(exporter.AddFrame());
+    ASSERT_TRUE(exporter.AddFrame());
+    {
+        FileSizeLimit limit(1000);  // a frame needs 3644 bytes
+        EXPECT_FALSE(exporter.AddFrame());
+    }
+    EXPECT_EQ(exporter.GetFramesGrabbed(), 3);
+    EXPECT_EQ(exporter.GetFramesStored(), 2);
+    EXPECT_FALSE(Exists(folder + "/full00003.TGA"));
+    EXPECT_EQ(exporter.ReportText().ToUtf8(), "Error creating AVI file");
+    std::vector<std::string> files = ListFolder(folder);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"full00001.TGA", "full00002.TGA"}));
 }
 
 TEST_F(MovieExporterTest, FailedCaptureOrWriteFailsTheFrame)

@@ -82,6 +82,9 @@ bool PathExists(std::string_view path);
 // Size in bytes; -1 when the file cannot be opened as in FileCanBeOpened.
 std::int64_t FileSizeOf(std::string_view path);
 bool DeleteFileAt(std::string_view path);
+// Renames the file `from` over `to` in one step (the same file system); false, and
+// both files as they were, when that fails.
+bool RenameFileOver(std::string_view from, std::string_view to);
 bool MakeFolder(std::string_view path);
 // Names of the entries of a folder ("." and ".." left out), sorted; empty on failure.
 std::vector<std::string> ListFolder(std::string_view path);
