@@ -21,6 +21,9 @@ private:
     std::vector<D3DVERTEXELEMENT9> elements_;
 };
 
+class GlEffectProgram;
+class GlEffectProgramCache;
+
 class GlDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     GlDevice(IDirect3D9* owner, DWORD behaviour);
@@ -88,6 +91,11 @@ public:
                                    UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, UINT stride) override;
 
+    HRESULT CreateEffectProgram(const std::string& vertexGlsl, const std::string& pixelGlsl,
+                                const std::vector<ZEffectSamplerUnit>& samplers, IZEffectProgram** program,
+                                std::string* log) override;
+    HRESULT SetEffectProgram(IZEffectProgram* program) override;
+
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     void SetPresentSink(ZGfxPresentSink sink) override;
 
@@ -120,6 +128,11 @@ private:
     // Binds the back buffer, applies every state, binds textures and the program.
     // pointList: the draw is of points (the program then writes the point size).
     bool PrepareDraw(const Layout& layout, bool pointList);
+    // The effect program's part of a draw: its textures, constants and uniforms.
+    bool PrepareEffectDraw();
+    void ReleaseEffectPrograms();
+    // Binds the texture of a stage with its sampler states; the GL target, 0 for none.
+    unsigned BindStageTexture(unsigned stage);
     void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
     void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
@@ -150,6 +163,8 @@ private:
     IDirect3DIndexBuffer9* indices_ = nullptr;
 
     std::unique_ptr<FfpProgramCache> programs_;
+    GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
+    GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
     ZGfxFrame presented_;
     std::vector<std::uint8_t> readRows_;
     bool hasPresented_ = false;
