@@ -48,5 +48,9 @@ int main(int argc, char** argv)
         return 0;
     if (FAILED(g_application.CreateMainWindow()))
         return 0;
-    return g_application.RunMessageLoop();
+    const int code = g_application.RunMessageLoop();
+    // A script that asked for a snapshot learns from the exit code that none was written.
+    if (!CommandLineOptions().exportPicturePath.isEmpty() && !g_application.SnapshotWritten())
+        return code != 0 ? code : 1;
+    return code;
 }

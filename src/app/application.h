@@ -143,6 +143,14 @@ protected:
     virtual void SendToParentWindow(const char* message);
     // Writes the frame now shown as a BMP file (the /E= snapshot).
     virtual void SaveSnapshot(const ZString& path);
+    void NoteSnapshotWritten() { m_snapshotWritten = true; }
+
+public:
+    // True once a /E= snapshot was written in this run; a run with /E= that wrote
+    // none ends with a non-zero exit code.
+    bool SnapshotWritten() const { return m_snapshotWritten; }
+
+protected:
 
 private:
     HRESULT AdvancePlaying();
@@ -176,6 +184,7 @@ private:
     bool m_leftDrag = false, m_rightDrag = false;
     ZHistory m_history;
     bool m_startMessageSent = false;
+    bool m_snapshotWritten = false;
     ZString m_statusText;
     std::unique_ptr<class ZApplicationHooks> m_hooks;
 };

@@ -6,6 +6,8 @@
 #include "export/frame_grabber.h"
 #include "export/frame_source.h"
 #include "export/picture_writers.h"
+#include "foundation/display_path.h"
+#include "platform/sys/debug_output.h"
 
 void ZApplication::SendToParentWindow(const char* message)
 {
@@ -17,15 +19,21 @@ void ZApplication::SendToParentWindow(const char* message)
 void ZApplication::SaveSnapshot(const ZString& path)
 {
     IDirect3DDevice9* device = GetDevice();
-    if (!device)
-        return;
-    zplat::Rect area;
-    GetRenderRect(area);
-    ZDeviceFrameSource source(device, [&area](int& w, int& h) {
-        w = area.Width();
-        h = area.Height();
-    });
-    ZFrameGrabber grabber(&source, 0, 0, area.Width(), area.Height(), false, 0, false, false);
-    if (grabber.IsOk() && grabber.GrabFrame() == ZGrabResult::Complete)
-        SaveBmp(&grabber, path, false);
+    bool saved = false;
+    if (device) {
+        zplat::Rect area;
+        GetRenderRect(area);
+        ZDeviceFrameSource source(device, [&area](int& w, int& h) {
+            w = area.Width();
+            h = area.Height();
+        });
+        ZFrameGrabber grabber(&source, 0, 0, area.Width(), area.Height(), false, 0, false, false);
+        saved = grabber.IsOk() && grabber.GrabFrame() == ZGrabResult::Complete && SaveBmp(&grabber, path, false);
+    }
+    // The snapshot is written without a report; a failure still goes to the debugger
+    // output, and the program's exit code tells a script that nothing was written.
+    if (saved)
+        NoteSnapshotWritten();
+    else
+        zplat::DebugOutput((ZString(u"Could not save the snapshot \"") + DisplayPath(path) + u"\"\n").View());
 }

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 #include "locale/zlocale.h"
 #include "platform/sys/clock.h"
@@ -78,8 +79,11 @@ bool ZApplication::AskSaveChanges(WindowHandle)
         const ZString path = m_show->GetPath();
         if (path.isEmpty() || IsHttpUrl(path))
             return false;
-        if (!m_show->WriteShow(path, false))
+        if (!m_show->WriteShow(path, false)) {
+            // The show stays open and unsaved; say why the close did not happen.
+            ShowMessage(ZString(u"Could not save:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
             return false;
+        }
         SetShowPath(path, true);
     }
     return true;

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "export/movie_exporter.h"
 #include "foundation/charsets.h"
+#include "foundation/display_path.h"
 #include "foundation/font_list.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
@@ -17,6 +18,7 @@
 #include "geometry/quality_setting.h"
 #include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
+#include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
@@ -176,7 +178,10 @@ HRESULT ZApplication::ShutdownApplication()
             settings->SetWindow2({tool.left, tool.top, tool.right, tool.bottom});
         if (m_show)
             settings->par = m_show->GetPixelAspectRatio();
-        settings->SaveSettings();
+        // Settings have no message of their own: a failed save goes to the debugger output.
+        if (!settings->SaveSettings())
+            zplat::DebugOutput((ZString(u"Could not save the settings to \"") +
+                                DisplayPath(SettingsFilePath()) + u"\"\n").View());
     }
     if (m_show) {
         m_show.reset();

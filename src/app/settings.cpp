@@ -53,9 +53,10 @@ float ClampFps(float fps)
 
 }  // namespace
 
+// Beside the program, or in the user's configuration folder for an installed program.
 ZString SettingsFilePath()
 {
-    return ProgramFolderText() + u"\\ZanthMirova.ini";
+    return ZString::FromUtf8(zplat::SettingsFolder()) + u"\\ZanthMirova.ini";
 }
 
 ZSettings* GetSettings()
@@ -167,6 +168,8 @@ bool ZSettings::LoadSettingsFrom(const ZString& path)
 
 bool ZSettings::SaveSettings(const ZString& path)
 {
+    if (path.isEmpty())
+        zplat::MakeFolders(zplat::SettingsFolder());  // the user's folder may not exist yet
     ZTextTableFile file(path.isEmpty() ? SettingsFilePath() : path, true);
     if (!file.IsOk())
         return false;

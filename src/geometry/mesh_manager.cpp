@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/message_box.h"
+#include "geometry/shape_mesh.h"
 #include "geometry/xfile_mesh.h"
 
 namespace
@@ -52,6 +53,20 @@ bool ZMeshManager::AddMesh(ZXMesh* mesh)
         return false;
     m_slots[slot] = mesh;
     return true;
+}
+
+ZXMesh* ZMeshManager::AcquireShapeMesh(IDirect3DDevice9* device, const ZShapeDescription& description)
+{
+    if (ZXMesh* found = FindShared(XMeshShape, [&](const ZXMesh& m) {
+            return static_cast<const ZShapeMesh&>(m).GetDescription().isEqual(description);
+        }))
+        return found;
+    const int slot = FirstFreeSlot();
+    if (slot < 0)
+        return nullptr;
+    ZShapeMesh* mesh = new (std::nothrow) ZShapeMesh(device, description);
+    m_slots[slot] = mesh;
+    return mesh;
 }
 
 ZXMesh* ZMeshManager::AcquireSpriteMesh(IDirect3DDevice9* device, const ZSpriteDescription& description)

@@ -4,6 +4,7 @@
 // around the rebuild, so that meshes asked for again are reused.
 #include <functional>
 
+#include "geometry/shape_description.h"
 #include "geometry/sprite_mesh.h"
 #include "geometry/xmesh.h"
 
@@ -21,6 +22,9 @@ public:
 
     static ZMeshManager* GetInstance();
 
+    // The shape mesh of an equal description (a cloth never matches), else a new one in
+    // the lowest free slot, kept even when it could not be built; null when full.
+    ZXMesh* AcquireShapeMesh(IDirect3DDevice9* device, const ZShapeDescription& description);
     ZXMesh* AcquireSpriteMesh(IDirect3DDevice9* device, const ZSpriteDescription& description);
     // Null for an empty name; the same name (exactly, case included) shares one object, also a failed load.
     ZXMesh* AcquireXFileMesh(IDirect3DDevice9* device, const ZString& fileName);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 #include "foundation/text_table_file.h"
 #include "platform/sys/debug_output.h"
@@ -33,7 +34,10 @@ ZDownloadCache::ZDownloadCache() { LoadIndex(); }
 
 ZDownloadCache::~ZDownloadCache()
 {
-    SaveIndex();
+    // The index is written only here, at shut-down: a failure is the last chance to
+    // tell that this run's downloads will be named anew next time.
+    if (!SaveIndex())
+        zplat::DebugOutput((ZString(u"Could not save the cache index \"") + DisplayPath(GetIndexPath()) + u"\"\n").View());
     m_downloader.reset();
 }
 
@@ -41,7 +45,7 @@ ZString ZDownloadCache::GetCacheFolder() const
 {
     if (g_pMediaFolders)
         return g_pMediaFolders->GetFolder(PathCache);
-    return ZMediaFolders::DefaultFolder(SourceExeDirectory(), PathCache);
+    return SourceDownloadCacheFolder();
 }
 
 ZString ZDownloadCache::GetIndexPath() const { return GetCacheFolder() + u"\\index.txt"; }

@@ -90,12 +90,18 @@ ZMediaFolders::ZMediaFolders()
     const ZString program = SourceExeDirectory();
     for (int i = 0; i < dPathTypeCount; ++i)
         m_folders[i] = DefaultFolder(program, i);
+    m_folders[PathCache] = SourceDownloadCacheFolder();
     const ZString media = program + u"\\Media";
-    if (!SourceIsDirectory(media))
+    // An installed program's folder is left as it was installed.
+    const bool ownFolder = SourceProgramFolderIsWritable();
+    if (ownFolder && !SourceIsDirectory(media))
         SourceMakeFolder(media);
     for (int i = 0; i < dPathTypeCount; ++i)
-        if (!SourceIsDirectory(m_folders[i]))
+        if (ownFolder && !SourceIsDirectory(m_folders[i]))
             SourceMakeFolder(m_folders[i]);
+    // The user's cache folder may not exist yet at all.
+    if (!SourceIsDirectory(m_folders[PathCache]))
+        SourceMakeFolders(m_folders[PathCache]);
 }
 
 ZString ZMediaFolders::GetFolder(int type) const { return ValidType(type) ? m_folders[type] : ZString(); }

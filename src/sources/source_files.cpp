@@ -5,6 +5,7 @@
 #include "foundation/files.h"
 #include "platform/sys/file.h"
 #include "platform/sys/path.h"
+#include "sources/media_folders.h"
 
 ZString SourceExeDirectory() { return GetExeDirectory(); }
 
@@ -13,6 +14,13 @@ bool SourceFileExists(const ZString& path) { return FileExists(path); }
 bool SourceIsDirectory(const ZString& path) { return IsDirectory(path); }
 
 bool SourceDeleteFile(const ZString& path) { return !path.isEmpty() && zplat::DeleteFileAt(path.ToUtf8()); }
+
+ZString SourceDownloadCacheFolder()
+{
+    if (zplat::ProgramFolderIsWritable())
+        return ZMediaFolders::DefaultFolder(SourceExeDirectory(), PathCache);
+    return ZString::FromUtf8(zplat::DownloadCacheFolder());
+}
 
 bool SourceMakeFolder(const ZString& path) { return !path.isEmpty() && zplat::MakeFolder(path.ToUtf8()); }
 
@@ -38,3 +46,7 @@ std::vector<SourceFolderEntry> SourceListFolder(const ZString& folder)
         out.push_back({ZString::FromUtf8(n), zplat::IsFolder(base + "/" + n)});
     return out;
 }
+
+bool SourceMakeFolders(const ZString& path) { return !path.isEmpty() && zplat::MakeFolders(path.ToUtf8()); }
+
+bool SourceProgramFolderIsWritable() { return zplat::ProgramFolderIsWritable(); }

@@ -7,11 +7,17 @@
 
 // The program's folder, without a trailing separator.
 ZString SourceExeDirectory();
+// The folder of downloaded files: the program's Media\Cache, or the user's cache
+// folder when the program's folder is not writable (an installed program).
+ZString SourceDownloadCacheFolder();
+bool SourceProgramFolderIsWritable();
 // A regular file that can be opened for reading (and no file object holds it).
 bool SourceFileExists(const ZString& path);
 bool SourceIsDirectory(const ZString& path);
 bool SourceDeleteFile(const ZString& path);
 bool SourceMakeFolder(const ZString& path);
+// The folder and every missing folder above it.
+bool SourceMakeFolders(const ZString& path);
 
 struct SourceFolderEntry
 {

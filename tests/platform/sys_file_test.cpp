@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -190,4 +192,115 @@ TEST(SysFile, ReadOnlyFileIsNotReplaced)
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(Slurp(path), "keep");
+}
+
+namespace {
+
+// The content of save number k: a header naming k, then bytes that all carry k,
+// so a file that mixes two saves, or is cut short, is told apart from a whole one.
+std::string Generation(unsigned k, std::size_t size)
+{
+    std::string bytes(size, static_cast<char>('A' + k % 26));
+    const std::string head = "generation " + std::to_string(k) + "\n";
+    bytes.replace(0, head.size(), head);
+    return bytes;
+}
+
+// True when the bytes are exactly one whole generation.
+bool IsWholeGeneration(const std::string& bytes, std::size_t size, unsigned& k)
+{
+    if (bytes.size() != size || bytes.compare(0, 11, "generation ") != 0)
+        return false;
+    k = static_cast<unsigned>(std::strtoul(bytes.c_str() + 11, nullptr, 10));
+    return bytes == Generation(k, size);
+}
+
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : ListFolder(folder))
+        if (name.find(".zmtmp-") != std::string::npos)
+            found.push_back(name);
+    return found;
+}
+
+}  // namespace
+
+// A save killed at any moment leaves the old file or the complete new one, and the
+// temporary file the killed process left is removed by the next save of that file.
+TEST(SysFile, SaveKilledAtRandomPointsLeavesTheOldOrTheNewFile)
+{
+    const std::string folder = zmtest::MakeScratchFolder("killed-save");
+    const std::string target = folder + "/show.zm";
+    constexpr std::size_t kSize = 3 * 1024 * 1024;
+    ASSERT_TRUE(WriteWholeFile(target, Generation(0, kSize)));
+    unsigned seed = static_cast<unsigned>(::getpid());
+    int leftovers = 0;
+    unsigned newest = 0;
+    for (int round = 0; round < 24; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Save new generations one after the other until killed.
+            for (unsigned k = 1000u * static_cast<unsigned>(round + 1);; ++k)
+                if (!WriteWholeFile(target, Generation(k, kSize)))
+                    ::_exit(3);
+        }
+        ::usleep(static_cast<useconds_t>(rand_r(&seed) % 40000));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
+
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(target, bytes)) << round;
+        unsigned k = 0;
+        ASSERT_TRUE(IsWholeGeneration(bytes, kSize, k)) << "round " << round << ": a torn file of " << bytes.size();
+        EXPECT_GE(k, newest) << round;
+        newest = k;
+        leftovers += Temporaries(folder).empty() ? 0 : 1;
+
+        // The next save of the same file sweeps the killed writer's temporary away.
+        if (round % 4 == 3) {
+            ASSERT_TRUE(WriteWholeFile(target, Generation(++newest, kSize)));
+            EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << round;
+        }
+    }
+    // Most kills land inside a save, so leftovers really were there to be swept.
+    EXPECT_GT(leftovers, 0);
+}
+
+// A save does not take away the temporary file of a save still running in another
+// process (its writer holds it locked and is alive).
+TEST(SysFile, ASaveInProgressElsewhereKeepsItsTemporary)
+{
+    const std::string folder = zmtest::MakeScratchFolder("busy-save");
+    const std::string target = folder + "/a.txt";
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        File f;
+        const bool opened = f.OpenWrite(target) && f.Write("child", 5);
+        char c = opened ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(f.Close() ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ASSERT_EQ(Temporaries(folder).size(), 1u);
+    ASSERT_TRUE(WriteWholeFile(folder + "/a.txt", "parent"));
+    EXPECT_EQ(Temporaries(folder).size(), 1u);
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Slurp(target), "child");
+    EXPECT_TRUE(Temporaries(folder).empty());
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }

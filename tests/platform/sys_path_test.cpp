@@ -72,3 +72,69 @@ TEST(SysPath, ProgramFolderFollowsTheOverride)
     if (old)
         ::setenv("ZANTHMIROVA_HOME", saved.c_str(), 1);
 }
+
+namespace {
+
+// Sets an environment variable for the scope and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+}  // namespace
+
+// A program in a writable folder keeps its files beside it; an installed one (its
+// folder not writable, even for the superuser) keeps them in the user's XDG folders.
+TEST(SysPath, WritableFilesOfAnInstalledProgramGoToTheXdgFolders)
+{
+    const std::string scratch = zmtest::MakeScratchFolder("xdg");
+    const std::string program = scratch + "/program";
+    ASSERT_EQ(::mkdir(program.c_str(), 0755), 0);
+    ScopedEnv home("ZANTHMIROVA_HOME", program);
+    ScopedEnv config("XDG_CONFIG_HOME", scratch + "/config");
+    ScopedEnv cache("XDG_CACHE_HOME", scratch + "/cache");
+
+    EXPECT_TRUE(ProgramFolderIsWritable());
+    EXPECT_EQ(SettingsFolder(), program);
+    EXPECT_EQ(DownloadCacheFolder(), program + "/Media/Cache");
+
+    ASSERT_EQ(::chmod(program.c_str(), 0555), 0);
+    EXPECT_FALSE(ProgramFolderIsWritable());
+    EXPECT_EQ(SettingsFolder(), scratch + "/config/zanthmirova");
+    EXPECT_EQ(DownloadCacheFolder(), scratch + "/cache/zanthmirova");
+    {
+        // Without the variables: the usual folders below the home folder.
+        ScopedEnv user("HOME", scratch + "/home");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(SettingsFolder(), scratch + "/home/.config/zanthmirova");
+        EXPECT_EQ(DownloadCacheFolder(), scratch + "/home/.cache/zanthmirova");
+        ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
+    }
+    // Folders that do not exist yet are made, parents included.
+    EXPECT_TRUE(MakeFolders(SettingsFolder()));
+    EXPECT_TRUE(IsFolder(scratch + "/config/zanthmirova"));
+    EXPECT_TRUE(MakeFolders(SettingsFolder()));  // already there
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+}

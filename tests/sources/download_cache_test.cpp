@@ -394,3 +394,17 @@ TEST_F(CacheTest, HttpsReferencesAreWebReferences)
     zplat::SetHttpCertificateAuthorityFile(std::string());
     g_pDownloadCache = nullptr;
 }
+
+// The index is written at shut-down only: a failure there goes to the debugger output.
+TEST_F(CacheTest, AnIndexThatCannotBeSavedAtExitIsReported)
+{
+    {
+        ZDownloadCache cache;
+        ASSERT_TRUE(cache.AddEntry(u"http://h/a.png", u"a.png", 5));
+        home.MakeFolder(CacheFile("index.txt"));  // a folder where the index should go
+        debug.Clear();
+    }
+    EXPECT_NE(debug.Text().find("Could not save the cache index \"" + home.Folder() + "/Media/Cache/index.txt\"\n"),
+              std::string::npos)
+        << debug.Text();
+}

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,14 +65,75 @@ int OpenRegularForRead(const std::string& path)
     return fd;
 }
 
+// The folder part (with its trailing slash, or empty) and the name of a path.
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempPrefix(const std::string& name) { return "." + name + ".zmtmp-"; }
+
 std::string TempNameBeside(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
-    std::size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return folder + "." + name + ".zmtmp-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1));
+    std::string folder, name;
+    SplitPath(target, folder, name);
+    return folder + TempPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+// Makes the folder's entries (a new name, a rename) durable. False when the
+// folder cannot be opened or synced; file systems that cannot sync folders
+// (EINVAL) count as done.
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool ProcessIsGone(const std::string& pidText)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(pidText.c_str(), &end, 10);
+    if (errno != 0 || end == pidText.c_str() || *end != '-' || pid <= 0 || pid > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Temporary files of earlier saves of the same target whose writer was killed
+// before it could rename or remove them. A temporary file is locked while it is
+// written, so one that can be locked, and whose process is gone, is a leftover.
+void RemoveLeftoverTemporaries(const std::string& target)
+{
+    std::string folder, name;
+    SplitPath(target, folder, name);
+    const std::string prefix = TempPrefix(name);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string entry(e->d_name);
+        if (entry.compare(0, prefix.size(), prefix) != 0 || !ProcessIsGone(entry.substr(prefix.size())))
+            continue;
+        stale.push_back(folder + entry);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -153,6 +215,7 @@ bool File::OpenWrite(std::string_view path)
             m_lockFd = lockFd;
         }
     }
+    RemoveLeftoverTemporaries(target);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -294,11 +357,21 @@ bool File::Close()
     }
     if (!m_failed)
         FlushWrite();
+    // The new bytes reach the disk before the name points at them, and the rename
+    // itself is made durable, so a crash leaves either the old file or the new one.
+    if (!m_failed && ::fsync(m_fd) != 0)
+        Fail(FileError::CommitFailed, errno);
     if (::close(m_fd) != 0)
         Fail(FileError::CommitFailed, errno);
     m_fd = -1;
+    std::string folder, name;
+    SplitPath(m_target, folder, name);
+    if (!m_failed && !SyncFolder(folder))
+        Fail(FileError::CommitFailed, errno);
     if (!m_failed && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         Fail(FileError::CommitFailed, errno);
+    if (!m_failed)
+        SyncFolder(folder);  // the new file is in place already: this only makes it durable sooner
     if (m_failed)
         ::unlink(m_temp.c_str());
     if (m_lockFd >= 0)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace zplat {
@@ -182,6 +183,44 @@ std::string UserConfigFolder()
 std::string UserDataFolder()
 {
     return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share");
+}
+
+std::string UserCacheFolder()
+{
+    return EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache");
+}
+
+bool ProgramFolderIsWritable()
+{
+    // The permission bits count too: the superuser passes every access test, but a
+    // folder that nobody may write to is an installed program's, even for it.
+    const std::string folder = ProgramFolder();
+    struct stat st;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 && ::stat(folder.c_str(), &st) == 0 &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::string SettingsFolder()
+{
+    return ProgramFolderIsWritable() ? ProgramFolder() : UserConfigFolder() + "/zanthmirova";
+}
+
+std::string DownloadCacheFolder()
+{
+    return ProgramFolderIsWritable() ? ProgramFolder() + "/Media/Cache" : UserCacheFolder() + "/zanthmirova";
+}
+
+bool MakeFolders(std::string_view path)
+{
+    const std::string norm = NormalizeSeparators(path);
+    if (norm.empty())
+        return false;
+    for (std::size_t slash = norm.find('/', 1); slash != std::string::npos; slash = norm.find('/', slash + 1))
+        ::mkdir(ResolvePath(norm.substr(0, slash)).c_str(), 0777);
+    const std::string full = ResolvePath(norm);
+    struct stat st;
+    return (::mkdir(full.c_str(), 0777) == 0 || errno == EEXIST) && ::stat(full.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
 }
 
 }  // namespace zplat

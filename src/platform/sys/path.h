@@ -28,8 +28,21 @@ std::string ProgramPath();
 // The folder of ProgramPath(), without a trailing slash.
 std::string ProgramFolder();
 
-// $XDG_CONFIG_HOME or ~/.config; $XDG_DATA_HOME or ~/.local/share.
+// $XDG_CONFIG_HOME or ~/.config; $XDG_DATA_HOME or ~/.local/share; $XDG_CACHE_HOME or ~/.cache.
 std::string UserConfigFolder();
 std::string UserDataFolder();
+std::string UserCacheFolder();
+
+// Where the program keeps the files it writes for itself. A program whose folder
+// is writable (a build run from its build folder, a copy in the user's folders)
+// keeps them beside the executable; an installed one, whose folder is not, keeps
+// its settings in $XDG_CONFIG_HOME/zanthmirova and its downloads in
+// $XDG_CACHE_HOME/zanthmirova. No trailing slash.
+bool ProgramFolderIsWritable();
+std::string SettingsFolder();
+std::string DownloadCacheFolder();
+
+// Makes the folder and every missing folder above it; true when it exists afterwards.
+bool MakeFolders(std::string_view path);
 
 }  // namespace zplat
