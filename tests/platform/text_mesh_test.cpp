@@ -1,5 +1,8 @@
 #include "platform/d3dx/gdi_font.h"
 #include "platform/d3dx/text_mesh.h"
+#include "platform/sys/debug_output.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,62 @@ TEST(FontHandle, MissingNameAndCellHeight)
     EXPECT_EQ(font->CellHeight(), 50);
     auto byEm = zplat::CreateFontHandle(u"DejaVu Sans", -50, 400, 0);
     EXPECT_GT(byEm->CellHeight(), 50);
+}
+
+// Windows names heavier cuts as faces of their own; fontconfig wants the family
+// and a weight. Only trailing whole words count.
+TEST(FontHandle, WeightWordsOfWindowsFaceNames)
+{
+    struct Case {
+        const char* name;
+        int gdiWeight;
+        const char* family;
+        int weight;
+    } cases[] = {
+        {"Arial Black", 400, "Arial", FC_WEIGHT_BLACK},
+        {"Arial Black", 700, "Arial", FC_WEIGHT_BLACK},
+        {"Arial", 400, "Arial", FC_WEIGHT_REGULAR},
+        {"Arial", 700, "Arial", FC_WEIGHT_BOLD},
+        {"Franklin Gothic Heavy", 400, "Franklin Gothic", FC_WEIGHT_HEAVY},
+        {"Segoe UI Semibold", 400, "Segoe UI", FC_WEIGHT_DEMIBOLD},
+        {"Segoe UI Light", 400, "Segoe UI", FC_WEIGHT_LIGHT},
+        {"Segoe UI Light", 700, "Segoe UI", FC_WEIGHT_BOLD},
+        {"Gill Sans Ultra Bold", 400, "Gill Sans", FC_WEIGHT_ULTRABOLD},
+        {"Verdana BOLD", 400, "Verdana", FC_WEIGHT_BOLD},
+        {"Boldface", 400, "Boldface", FC_WEIGHT_REGULAR},   // not a word of its own
+        {"Black", 400, "Black", FC_WEIGHT_REGULAR},         // a name that is only the word
+    };
+    for (const Case& c : cases) {
+        const zplat::FontRequest r = zplat::ParseFaceName(c.name, c.gdiWeight);
+        EXPECT_EQ(r.family, c.family) << c.name;
+        EXPECT_EQ(r.weight, c.weight) << c.name << " " << c.gdiWeight;
+    }
+}
+
+// "Arial Black" resolves to the heaviest installed cut of the sans face that stands
+// for Arial, not to the regular default; the substitution is reported once.
+TEST(FontHandle, ArialBlackGetsTheHeaviestSansCutAndTheSubstitutionIsReported)
+{
+    zplat::DebugCapture debug;
+    auto black = zplat::CreateFontHandle(u"Arial Black", 50, 400, 0);
+    ASSERT_NE(black, nullptr);
+    const std::string got = black->ResolvedFace();
+    EXPECT_NE(got.find("Bold"), std::string::npos) << got;
+    auto regular = zplat::CreateFontHandle(u"Arial", 50, 400, 0);
+    ASSERT_NE(regular, nullptr);
+    EXPECT_EQ(regular->ResolvedFace().find("Bold"), std::string::npos) << regular->ResolvedFace();
+    auto dejaVuBold = zplat::CreateFontHandle(u"DejaVu Sans Bold", 50, 400, 0);
+    ASSERT_NE(dejaVuBold, nullptr);
+    EXPECT_EQ(dejaVuBold->ResolvedFace(), "DejaVu Sans Bold");
+    // Asked again (also at another size and weight): no second report.
+    zplat::CreateFontHandle(u"Arial Black", 20, 700, 0);
+    zplat::CreateFontHandle(u"Arial Black", 30, 400, 0);
+    const std::string text = debug.Text();
+    const std::string line = "Font \"Arial Black\" is not installed: using \"" + got + "\" instead\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+    // An installed family is no substitution.
+    EXPECT_EQ(text.find("\"DejaVu Sans"), std::string::npos) << text;
 }
 
 struct CapStats {

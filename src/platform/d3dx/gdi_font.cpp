@@ -1,5 +1,6 @@
 #include "platform/d3dx/gdi_font.h"
 
+#include "platform/sys/debug_output.h"
 #include "platform/sys/utf.h"
 
 #include <ft2build.h>
@@ -10,7 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <cstring>
 #include <map>
+#include <set>
+#include <string_view>
 #include <mutex>
 
 namespace zplat {
@@ -29,6 +34,7 @@ struct FontSystem {
     std::mutex lock;
     FT_Library library = nullptr;
     bool fcReady = false;
+    std::set<std::string> reported;  // face names whose substitution was reported
 
     FontSystem()
     {
@@ -46,14 +52,84 @@ FontSystem& System()
 
 const char* const kWindowsFaces[] = {"Arial Black", "Arial", "Times New Roman", "Courier New"};
 
-// The file and face index fontconfig picks for a family at a weight.
-bool MatchFace(const std::string& family, int weight, std::string& file, int& index, bool& bold)
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
+
+// Windows names a heavier or lighter cut of a family as a face of its own
+// ("Arial Black", "Segoe UI Semibold"); fontconfig knows the family and a weight.
+struct WeightWord {
+    const char* word;
+    int weight;
+};
+const WeightWord kWeightWords[] = {
+    {"extra black", FC_WEIGHT_BLACK}, {"ultra black", FC_WEIGHT_BLACK},  {"black", FC_WEIGHT_BLACK},
+    {"heavy", FC_WEIGHT_HEAVY},       {"extra bold", FC_WEIGHT_EXTRABOLD}, {"extrabold", FC_WEIGHT_EXTRABOLD},
+    {"ultra bold", FC_WEIGHT_ULTRABOLD}, {"ultrabold", FC_WEIGHT_ULTRABOLD}, {"semi bold", FC_WEIGHT_DEMIBOLD},
+    {"semibold", FC_WEIGHT_DEMIBOLD}, {"demi bold", FC_WEIGHT_DEMIBOLD}, {"demibold", FC_WEIGHT_DEMIBOLD},
+    {"bold", FC_WEIGHT_BOLD},         {"medium", FC_WEIGHT_MEDIUM},      {"extra light", FC_WEIGHT_EXTRALIGHT},
+    {"extralight", FC_WEIGHT_EXTRALIGHT}, {"ultra light", FC_WEIGHT_ULTRALIGHT}, {"ultralight", FC_WEIGHT_ULTRALIGHT},
+    {"light", FC_WEIGHT_LIGHT},       {"thin", FC_WEIGHT_THIN},          {"book", FC_WEIGHT_BOOK},
+    {"regular", FC_WEIGHT_REGULAR},
+};
+
+int GdiToFcWeight(int weight) { return weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR; }
+
+}  // namespace
+
+FontRequest ParseFaceName(const std::string& faceName, int gdiWeight)
+{
+    FontRequest request{faceName, GdiToFcWeight(gdiWeight)};
+    for (const WeightWord& w : kWeightWords) {
+        const std::size_t n = std::strlen(w.word);
+        if (faceName.size() <= n + 1 || faceName[faceName.size() - n - 1] != ' ' ||
+            !EqualNoCase(std::string_view(faceName).substr(faceName.size() - n), w.word))
+            continue;
+        request.family = faceName.substr(0, faceName.size() - n - 1);
+        while (!request.family.empty() && request.family.back() == ' ')
+            request.family.pop_back();
+        // A bold request of a light cut still asks for bold, as GDI would embolden it.
+        request.weight = gdiWeight >= 600 ? std::max(w.weight, int(FC_WEIGHT_BOLD)) : w.weight;
+        break;
+    }
+    return request;
+}
+
+namespace {
+
+struct MatchedFace {
+    std::string file;
+    int index = 0;
+    bool bold = false;
+    bool sameFamily = false;  // the family asked for is installed, not a substitute
+    std::string got;          // the face's family and style, for the report
+};
+
+bool HasFamily(FcPattern* match, const std::string& family)
+{
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (name && EqualNoCase(reinterpret_cast<const char*>(name), family))
+            return true;
+    return false;
+}
+
+// The file and face index fontconfig picks for a family at a fontconfig weight.
+bool MatchFamily(const std::string& family, int fcWeight, MatchedFace& out)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_WEIGHT, fcWeight);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -69,17 +145,48 @@ bool MatchFace(const std::string& family, int weight, std::string& file, int& in
     bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path &&
               FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
     if (ok) {
-        file = reinterpret_cast<const char*>(path);
+        out.file = reinterpret_cast<const char*>(path);
         FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
-        index = faceIndex;
-        bold = matchedWeight >= FC_WEIGHT_DEMIBOLD;
+        out.index = faceIndex;
+        out.bold = matchedWeight >= FC_WEIGHT_DEMIBOLD;
+        out.sameFamily = HasFamily(match, family);
+        FcChar8* gotFamily = nullptr;
+        FcChar8* gotStyle = nullptr;
+        out.got.clear();
+        if (FcPatternGetString(match, FC_FAMILY, 0, &gotFamily) == FcResultMatch && gotFamily)
+            out.got = reinterpret_cast<const char*>(gotFamily);
+        if (FcPatternGetString(match, FC_STYLE, 0, &gotStyle) == FcResultMatch && gotStyle &&
+            !EqualNoCase(reinterpret_cast<const char*>(gotStyle), "Regular"))
+            out.got += std::string(" ") + reinterpret_cast<const char*>(gotStyle);
     }
     FcPatternDestroy(match);
     return ok;
 }
 
+// A Windows face name: the name as an installed family first; otherwise its
+// family and weight words ("Arial Black": Arial at black weight). A face that
+// fontconfig had to substitute is reported once per name.
+bool MatchFace(const std::string& faceName, int gdiWeight, MatchedFace& out, std::set<std::string>* reported)
+{
+    const int plainWeight = GdiToFcWeight(gdiWeight);
+    if (!MatchFamily(faceName, plainWeight, out))
+        return false;
+    if (!out.sameFamily) {
+        const FontRequest request = ParseFaceName(faceName, gdiWeight);
+        if (request.family != faceName) {
+            MatchedFace byWeight;
+            if (MatchFamily(request.family, request.weight, byWeight))
+                out = byWeight;
+        }
+    }
+    if (reported && !out.sameFamily && reported->insert(faceName).second)
+        DebugOutput("Font \"" + faceName + "\" is not installed: using \"" + out.got + "\" instead\n");
+    return true;
+}
+
 }  // namespace
+
 
 class GdiFontFace
 {
@@ -130,10 +237,8 @@ std::vector<std::u16string> EnumerateFontFamilies()
         FcObjectSetDestroy(objects);
         FcPatternDestroy(pattern);
         for (const char* face : kWindowsFaces) {
-            std::string file;
-            int index = 0;
-            bool bold = false;
-            if (MatchFace(face, 400, file, index, bold)) {
+            MatchedFace matched;
+            if (MatchFace(face, 400, matched, nullptr)) {
                 std::u16string name = Utf8ToUtf16(face);
                 byLowerName.emplace(LowerAscii(name), name);
             }
@@ -153,6 +258,15 @@ GdiFont::GdiFont(std::shared_ptr<GdiFontFace> face, int height, int weight, int 
 std::u16string GdiFont::FamilyName() const
 {
     return m_face->Family();
+}
+
+std::string GdiFont::ResolvedFace() const
+{
+    const FT_Face face = m_face->Face();
+    std::string name = face->family_name ? face->family_name : "";
+    if (face->style_name && !EqualNoCase(face->style_name, "Regular"))
+        name += std::string(" ") + face->style_name;
+    return name;
 }
 
 int GdiFont::CellHeight() const
@@ -314,13 +428,12 @@ std::unique_ptr<GdiFont> CreateFontHandle(const std::u16string& faceName, int he
             if (entry.weight == weight && entry.name == faceName)
                 shared = entry.face;
         if (!shared) {
-            std::string file;
-            int index = 0;
-            bool bold = false;
+            MatchedFace matched;
             FT_Face face = nullptr;
-            if (!MatchFace(Utf16ToUtf8(faceName), weight, file, index, bold))
+            if (!MatchFace(Utf16ToUtf8(faceName), weight, matched, &system.reported))
                 return nullptr;
-            if (FT_New_Face(system.library, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+            const bool bold = matched.bold;
+            if (FT_New_Face(system.library, matched.file.c_str(), matched.index, &face) != 0 || !FT_IS_SCALABLE(face)) {
                 if (face)
                     FT_Done_Face(face);
                 return nullptr;

@@ -32,6 +32,8 @@ public:
     int Weight() const { return m_weight; }
     int GdiCharset() const { return m_charset; }
     std::u16string FamilyName() const;
+    // The installed face that stands for the name: family and style ("Liberation Sans Bold").
+    std::string ResolvedFace() const;
     // The cell height GDI reports for the font: ascent + descent in pixels.
     int CellHeight() const;
     // The outline of one character flattened to the chordal deviation (em units).
@@ -44,6 +46,15 @@ private:
     int m_weight;
     int m_charset;
 };
+
+// What a Windows face name asks fontconfig for: the family, and the fontconfig
+// weight its trailing weight words give ("Arial Black": Arial, black), or the
+// GDI weight's (bold from 600) when it has none.
+struct FontRequest {
+    std::string family;
+    int weight;
+};
+FontRequest ParseFaceName(const std::string& faceName, int gdiWeight);
 
 // Null when no scalable face can be found for the name.
 std::unique_ptr<GdiFont> CreateFontHandle(const std::u16string& faceName, int height, int weight, int gdiCharset);
