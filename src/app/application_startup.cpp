@@ -11,6 +11,8 @@
 #include "foundation/font_list.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
+#include "engine/effect_catalogue.h"
+#include "engine/shader_effect_manager.h"
 #include "geometry/glyph_outline.h"
 #include "geometry/mesh_creator.h"
 #include "geometry/mesh_manager.h"
@@ -110,6 +112,8 @@ HRESULT ZApplication::InitApplication()
 
     g_meshManager = new ZMeshManager();
     NoteLifecycle("+ZMeshManager");
+    g_pShaderEffectManager = new ZShaderEffectManager();
+    NoteLifecycle("+ZShaderEffectManager");
     g_pPoolManager = new ZPoolManager();
     NoteLifecycle("+ZPoolManager");
 
@@ -120,6 +124,9 @@ HRESULT ZApplication::InitApplication()
         return E_FAIL;
     // Faces are measured through their character meshes, on first use.
     InstallFontExtentMeasurer();
+
+    new ZEffectCatalogue();  // registers itself as the instance
+    NoteLifecycle("+ZEffectCatalogue");
 
     if (options.showPath.isEmpty()) {
         m_services->RegisterShowExtension();
@@ -191,6 +198,11 @@ HRESULT ZApplication::ShutdownApplication()
         m_exporter.reset();
         NoteLifecycle("-ZMovieExporter");
     }
+    if (ZEffectCatalogue* catalogue = ZEffectCatalogue::GetInstance()) {
+        ZEffectCatalogue::ClearInstance();
+        delete catalogue;
+        NoteLifecycle("-ZEffectCatalogue");
+    }
     if (ZFontList* fonts = GetFontList()) {
         SetFontList(nullptr);
         delete fonts;
@@ -201,6 +213,11 @@ HRESULT ZApplication::ShutdownApplication()
         delete g_pPoolManager;
         g_pPoolManager = nullptr;
         NoteLifecycle("-ZPoolManager");
+    }
+    if (ZShaderEffectManager* effects = g_pShaderEffectManager) {
+        effects->CheckAllReleased();
+        delete effects;  // clears the global
+        NoteLifecycle("-ZShaderEffectManager");
     }
     if (g_meshManager) {
         g_meshManager->CheckAllReleased();
