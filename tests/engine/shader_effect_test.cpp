@@ -156,6 +156,20 @@ TEST_F(ShaderEffectTest, StandardParametersCarryTheDeviceState)
     effect.SetEffectParameters(rd);
     effect.GetEffect()->GetFloatArray("Time", &time, 1);
     EXPECT_EQ(time, 0.0f);  // not read by the technique, so never set
+    // Vectors fill all four components; a vector set on a float parameter fills it.
+    ID3DXEffect* fx = effect.GetEffect();
+    const D3DXVECTOR4 v(1, 2, 3, 4);
+    float got[4] = {};
+    ASSERT_EQ(fx->SetVector("DiffuseCol", &v), D3D_OK);
+    fx->GetFloatArray("DiffuseCol", got, 4);
+    EXPECT_EQ(D3DXVECTOR4(got), v);
+    ASSERT_EQ(fx->SetVector("Time", &v), D3D_OK);
+    fx->GetFloatArray("Time", got, 4);
+    EXPECT_EQ(got[0], 1.0f);
+    EXPECT_NE(fx->SetVector("NoSuchParameter", &v), D3D_OK);
+    EXPECT_NE(fx->SetTexture("DiffuseCol", nullptr), D3D_OK);
+    EXPECT_EQ(fx->GetParameterByName(nullptr, "World"), std::string("World"));
+    EXPECT_EQ(fx->GetTechnique(2), nullptr);
 }
 
 TEST_F(ShaderEffectTest, ModelSpacePositionsAndTimeInSeconds)

@@ -186,7 +186,7 @@ public:
     }
     HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override
     {
-        return vector ? SetFloats(parameter, &vector->x, 4, 1) : D3DERR_INVALIDCALL;
+        return vector ? SetFloats(parameter, &vector->x, 1, 4) : D3DERR_INVALIDCALL;
     }
     HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override
     {
@@ -484,6 +484,12 @@ std::string FileName(const std::u16string& path)
 }
 
 }  // namespace
+
+void D3DXClearEffectCache()
+{
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    PassCache().clear();
+}
 
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const char* name, DWORD,
                          ID3DXEffect** effect, ID3DXBuffer** errors)

@@ -54,6 +54,9 @@ public:
 HRESULT D3DXCreateEffectFromFileW(IDirect3DDevice9* device, const char16_t* path, const D3DXMACRO* defines,
                                   ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
                                   ID3DXBuffer** errors);
+// Forgets the shader translations kept for the run (they make loading an
+// effect again cheap); for measuring cold compiles.
+void D3DXClearEffectCache();
 // The same from text already in memory (name appears in the messages).
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const char* name,
                          DWORD flags, ID3DXEffect** effect, ID3DXBuffer** errors);

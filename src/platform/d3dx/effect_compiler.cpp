@@ -257,6 +257,7 @@ bool CrossCompile(const std::vector<unsigned>& spirv, bool vertex, const char* b
     // Inputs and outputs by semantic.
     const std::string stageIn = vertex ? "" : "zfx_v_";
     unsigned nextUnused = kEffectUnusedAttribute;
+    bool readsPosition = false;
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
     for (size_t i = 0; i < count; ++i) {
         const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
@@ -264,6 +265,10 @@ bool CrossCompile(const std::vector<unsigned>& spirv, bool vertex, const char* b
         if (vertex) {
             spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, AttributeSlot(key, &nextUnused));
             spvc_compiler_set_name(compiler, list[i].id, ("zfx_in_" + key).c_str());
+        } else if (key == "POSITION0") {
+            // Pixel shaders of this generation cannot read the position: it reads as 0.
+            spvc_compiler_set_name(compiler, list[i].id, "zfx_in_position");
+            readsPosition = true;
         } else {
             spvc_compiler_set_name(compiler, list[i].id, (stageIn + key).c_str());
         }
@@ -308,6 +313,13 @@ bool CrossCompile(const std::vector<unsigned>& spirv, bool vertex, const char* b
                 "    clip.x += zfx_pixel.x * clip.w;\n    clip.y = -clip.y + zfx_pixel.y * clip.w;\n"
                 "    clip.z = 2.0 * clip.z - clip.w;\n    gl_Position = clip;\n}\n";
     } else {
+        if (readsPosition) {
+            text = ReplaceOnce(text, "in vec4 zfx_in_position;", "vec4 zfx_in_position = vec4(0.0);", &ok);
+            if (!ok) {
+                *log = "error: the pixel shader's POSITION input has an unexpected type";
+                return false;
+            }
+        }
         const bool writesColour = text.find("zfx_out_COLOR0") != std::string::npos;
         text += std::string("uniform int ") + kEffectAlphaFunc + ";\nuniform float " + kEffectAlphaRef + ";\n" +
                 "void main()\n{\n    zfx_main();\n";
@@ -343,8 +355,9 @@ bool CompilePass(const EffectSource& source, const Pass& pass, const std::string
     if (!CompileToSpirv(hlsl, fileName, EShLangVertex, vsEntry, &vs, log) ||
         !CompileToSpirv(hlsl, fileName, EShLangFragment, psEntry, &ps, log))
         return false;
-    return CrossCompile(vs, true, kEffectVertexBlock, &out->vertexGlsl, &out->vertex, log) &&
+    const bool ok = CrossCompile(vs, true, kEffectVertexBlock, &out->vertexGlsl, &out->vertex, log) &&
            CrossCompile(ps, false, kEffectPixelBlock, &out->pixelGlsl, &out->pixel, log);
+    return ok;
 }
 
 }  // namespace zfx
