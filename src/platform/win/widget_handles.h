@@ -8,6 +8,7 @@
 
 class QWidget;
 class QString;
+class QRect;
 
 namespace zplat::detail {
 
@@ -34,6 +35,8 @@ QString WidgetText(const QWidget* widget);
 void DestroyChildOrDialog(WindowHandle handle);
 // Places a dialog's client area below its menu bar (dialogs.cpp).
 void LayoutDialogClient(QWidget* dialog);
+// Pixels drawn into a dialog's client area: their repaint is no WM_PAINT (dialogs.cpp).
+void NoteDrawingUpdate(QWidget* client, const QRect& rect);
 // After a menu bar came or went: the client area is laid out again (window_system.cpp).
 void RelayoutAfterMenuChange(WindowHandle handle);
 
