@@ -125,8 +125,12 @@ void ZApplication::OnDeviceCreated()
             WindowHandle w = reinterpret_cast<WindowHandle>(window);
             if (!w && ZApplication::Instance())
                 w = ZApplication::Instance()->GetRenderWindow();
-            if (w && !frame.pixels.empty())
-                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4);
+            if (w && !frame.pixels.empty()) {
+                // The frame goes into the render area, below the browser bar's rows.
+                ZApplication* app = ZApplication::Instance();
+                const int top = app && app->IsWindowed() ? app->Services().RenderAreaTop() : 0;
+                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, 0, top);
+            }
         });
     }
 }

@@ -81,3 +81,27 @@ WindowHandle ZEditorServices::GetDialogOwner(WindowHandle renderWindow)
         return m_ui.GetToolWindowDialog();
     return renderWindow;
 }
+
+void ZEditorServices::PressButton(bool inBrowserBar) { m_ui.PressButton(inBrowserBar); }
+int ZEditorServices::TakeClickedCommand(bool inBrowserBar) { return m_ui.TakeClickedCommand(inBrowserBar); }
+
+int ZEditorServices::BrowserBarHeight()
+{
+    if (!m_ui.GetBrowserBar())
+        return 0;
+    // What the button row, the address box and the status line take together.
+    const Rect client = GetClientRect(m_ui.GetRenderWindow());
+    const Rect area = m_ui.GetRenderArea();
+    return client.Height() - area.Height();
+}
+
+void ZEditorServices::SetStatusText(const ZString& text)
+{
+    if (WindowHandle status = m_ui.GetStatusWindow())
+        SetWindowTextIfChanged(status, text);
+}
+
+int ZEditorServices::RenderAreaTop()
+{
+    return m_ui.GetBrowserBar() ? m_ui.GetRenderArea().top : 0;
+}

@@ -26,6 +26,11 @@ public:
     void MoveMenu() override;
     zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) override;
     void UpdateMenus() override;
+    void PressButton(bool inBrowserBar) override;
+    int TakeClickedCommand(bool inBrowserBar) override;
+    int BrowserBarHeight() override;
+    int RenderAreaTop() override;
+    void SetStatusText(const ZString& text) override;
 
 private:
     void FindRenderWindow();

@@ -2,6 +2,8 @@
 
 #include "app/application.h"
 #include "app/settings.h"
+#include "ui/browser_bar.h"
+#include "ui/browser_bar_host.h"
 #include "ui/main_menu.h"
 #include "ui/tool_window.h"
 
@@ -18,6 +20,7 @@ ZUiContainer::ZUiContainer()
 
 ZUiContainer::~ZUiContainer()
 {
+    m_browserBar.reset();
     m_toolWindow.reset();
     if (m_toolWindowDialog)
         DestroyWindow(m_toolWindowDialog);
@@ -69,12 +72,36 @@ void ZUiContainer::CloseToolWindow()
     TranslateMenus();
 }
 
-// The browser bar arrives with the browser mode; until then these do nothing.
-void ZUiContainer::CreateBrowserBar() {}
-void ZUiContainer::DestroyBrowserBar() {}
-void ZUiContainer::LayoutBrowserBar() {}
-void ZUiContainer::SetAddressText(const ZString&) {}
-WindowHandle ZUiContainer::GetStatusWindow() { return 0; }
+void ZUiContainer::CreateBrowserBar()
+{
+    ZApplication* app = ZApplication::Instance();
+    if (m_browserBar || !app)
+        return;
+    m_browserHost = std::make_unique<ZAppBrowserBarHost>(*app);
+    m_browserBar = std::make_unique<ZBrowserBar>(*m_browserHost);
+}
+
+void ZUiContainer::DestroyBrowserBar()
+{
+    m_browserBar.reset();
+}
+
+void ZUiContainer::LayoutBrowserBar()
+{
+    if (m_browserBar)
+        m_browserBar->Layout();
+}
+
+void ZUiContainer::SetAddressText(const ZString& address)
+{
+    if (m_browserBar)
+        m_browserBar->SetAddressText(address);
+}
+
+WindowHandle ZUiContainer::GetStatusWindow()
+{
+    return m_browserBar ? m_browserBar->GetStatusWindow() : 0;
+}
 
 void ZUiContainer::ShowBars()
 {
@@ -85,6 +112,8 @@ void ZUiContainer::ShowBars()
 
 void ZUiContainer::HideBars()
 {
+    if (m_browserBar)
+        m_browserBar->Hide();
     if (m_toolWindow)
         m_toolWindow->Hide();
 }
@@ -98,6 +127,8 @@ void ZUiContainer::ApplyLanguage()
 
 void ZUiContainer::ReloadSkin(const ZString& path)
 {
+    if (m_browserBar && m_browserBar->ReloadSkin(path))
+        m_browserBar->Layout();
     if (m_toolWindow)
         m_toolWindow->ReloadSkin(path);
 }
@@ -105,6 +136,8 @@ void ZUiContainer::ReloadSkin(const ZString& path)
 void ZUiContainer::EnableCommand(int command, bool enabled)
 {
     EnableMainMenuCommand(command, enabled);
+    if (m_browserBar)
+        m_browserBar->EnableCommand(command, enabled);
     if (m_toolWindow)
         m_toolWindow->EnableCommand(command, enabled);
 }
@@ -144,13 +177,17 @@ void ZUiContainer::UpdateHover()
         return;
     if (m_toolWindow)
         m_toolWindow->UpdateHover();
+    if (m_browserBar)
+        m_browserBar->UpdateHover();
 }
 
 void ZUiContainer::PressButton(bool inBrowserBar)
 {
     if (!IsWindowed())
         return;
-    if (!inBrowserBar && m_toolWindow)
+    if (inBrowserBar && m_browserBar)
+        m_browserBar->PressButton();
+    else if (!inBrowserBar && m_toolWindow)
         m_toolWindow->PressButton();
 }
 
@@ -158,6 +195,8 @@ int ZUiContainer::TakeClickedCommand(bool inBrowserBar)
 {
     if (!IsWindowed())
         return 0;
+    if (inBrowserBar && m_browserBar)
+        return m_browserBar->TakeClickedCommand();
     if (!inBrowserBar && m_toolWindow)
         return m_toolWindow->TakeClickedCommand();
     return -1;
@@ -165,5 +204,7 @@ int ZUiContainer::TakeClickedCommand(bool inBrowserBar)
 
 Rect ZUiContainer::GetRenderArea()
 {
+    if (m_browserBar)
+        return m_browserBar->GetRenderArea();
     return GetClientRect(m_renderWindow);
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 class ZToolWindow;
+class ZBrowserBar;
+class ZBrowserBarHost;
 class ZShow;
 class ZLayer;
 
@@ -51,6 +53,7 @@ public:
 
     zplat::WindowHandle GetToolWindowDialog() const { return m_toolWindowDialog; }
     ZToolWindow* GetToolWindow() const { return m_toolWindow.get(); }
+    ZBrowserBar* GetBrowserBar() const { return m_browserBar.get(); }
 
 private:
     bool IsWindowed() const;
@@ -58,4 +61,6 @@ private:
     zplat::WindowHandle m_renderWindow = 0;
     zplat::WindowHandle m_toolWindowDialog = 0;
     std::unique_ptr<ZToolWindow> m_toolWindow;
+    std::unique_ptr<ZBrowserBarHost> m_browserHost;
+    std::unique_ptr<ZBrowserBar> m_browserBar;
 };

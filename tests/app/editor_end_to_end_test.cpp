@@ -110,19 +110,15 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
                "PNG");
 
     // The render window: its menu bar on top (light, with dark text), the
-    // show's dark blue background below it.
-    int menuHeight = 0;
-    while (menuHeight < 60 && Red(at(render.x + render.width - 20, render.y + menuHeight)) > 150)
-        ++menuHeight;
-    EXPECT_GE(menuHeight, 15);
-    EXPECT_LT(menuHeight, 40);
+    // browser bar's rows below it and the show's dark blue background.
     int textPixels = 0;
-    for (int y = render.y + 2; y < render.y + menuHeight - 2; ++y)
+    for (int y = render.y + 2; y < render.y + 16; ++y)
         for (int x = render.x; x < render.x + 300; ++x)
             if (Red(at(x, y)) < 90 && Green(at(x, y)) < 90 && Blue(at(x, y)) < 90)
                 ++textPixels;
     EXPECT_GT(textPixels, 80) << "the menu bar shows its texts";
-    const unsigned background = at(render.x + 10, render.y + menuHeight + 10);
+    EXPECT_GT(Red(at(render.x + 250, render.y + 8)), 200);
+    const unsigned background = at(render.x + 10, render.y + render.height - 40);
     EXPECT_NEAR(Red(background), 13, 3);
     EXPECT_NEAR(Blue(background), 38, 3);
 
@@ -158,11 +154,24 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40022") != std::string::npos; }, 5000))
         << ReadAll(errors);
 
-    // A menu item: File, then its first item New Show.
-    XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + menuHeight / 2) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    XDo("mousemove " + std::to_string(render.x + 40) + " " + std::to_string(render.y + menuHeight + 12) +
-        " click 1");
+    // A menu item: File, then its first item New Show in the popup that opens.
+    const auto before = server->ViewableWindows();
+    XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1");
+    xsession::Server::Found popup;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& w : server->ViewableWindows()) {
+                bool known = false;
+                for (const auto& b : before)
+                    known = known || b.window == w.window;
+                if (!known)
+                    popup = w;
+            }
+            return popup.viewable;
+        },
+        5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDo("mousemove " + std::to_string(popup.x + 40) + " " + std::to_string(popup.y + 12) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40023") != std::string::npos; }, 5000))
         << ReadAll(errors);
 }

@@ -143,6 +143,24 @@ public:
         return found;
     }
 
+    // Every viewable top-level window.
+    std::vector<Found> ViewableWindows() const
+    {
+        std::vector<Found> all;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return all;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
+                all.push_back({children[i], a.x, a.y, a.width, a.height, true});
+        }
+        if (children)
+            XFree(children);
+        return all;
+    }
+
     // The screen as 0x00RRGGBB words, row by row.
     std::vector<unsigned> Grab(int& width, int& height) const
     {

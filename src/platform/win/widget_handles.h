@@ -27,6 +27,9 @@ WindowProc ProcOf(WindowHandle handle);
 QWidget* ClientWidgetOf(WindowHandle handle);
 // Pixels the window's menu bar takes from the top (0 without one).
 int MenuBarHeight(const QWidget* topLevel);
+// How far a control's client co-ordinates lie above its widget co-ordinates:
+// the menu bar's height for a control placed directly on a window with a menu.
+int ClientOffsetOf(const QWidget* control);
 
 // Text of a control or caption of a dialog (controls.cpp).
 void SetWidgetText(QWidget* widget, const QString& text);

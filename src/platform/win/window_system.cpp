@@ -413,7 +413,7 @@ void MoveWindow(WindowHandle window, const Rect& r)
             other->move(r.left, r.top);
             other->resize(std::max(0, r.Width() - dw), std::max(0, r.Height() - dh));
         } else {
-            other->setGeometry(r.left, r.top, r.Width(), r.Height());
+            other->setGeometry(r.left, r.top + detail::ClientOffsetOf(other), r.Width(), r.Height());
         }
     }
 }
@@ -457,7 +457,8 @@ void SetCursorVisible(WindowHandle window, bool visible)
         w->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
 }
 
-void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride)
+void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride,
+                      int originX, int originY)
 {
     RenderWidget* w = Widget(window);
     if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
@@ -467,16 +468,20 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
         return;
     // The picture goes to the top-left of the surface (B, G, R, A bytes are
     // RGB32 words on little-endian); what lies beyond the window is cut.
-    const int rows = std::min(height, surface->height());
-    const int cols = std::min(width, surface->width());
+    originX = std::max(0, originX);
+    originY = std::max(0, originY);
+    const int rows = std::min(height, surface->height() - originY);
+    const int cols = std::min(width, surface->width() - originX);
+    if (rows <= 0 || cols <= 0)
+        return;
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row = bgra + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y));
+        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(originY + y)) + originX;
         std::memcpy(out, row, static_cast<std::size_t>(cols) * 4);
         for (int x = 0; x < cols; ++x)
             out[x] |= 0xFF000000u;
     }
-    NoteWindowSurfaceChanged(window, QRect(0, 0, cols, rows));
+    NoteWindowSurfaceChanged(window, QRect(originX, originY, cols, rows));
 }
 
 void GetScreenSize(int& width, int& height)
@@ -583,6 +588,14 @@ unsigned VirtualKeyOf(int qtKey)
 void RelayoutAfterMenuChange(WindowHandle window)
 {
     if (RenderWidget* w = Widget(window)) {
+        // Controls placed on the window keep their client co-ordinates below the bar.
+        const int bar = MenuBarHeight(w);
+        const int delta = bar - w->property("zmMenuOffset").toInt();
+        w->setProperty("zmMenuOffset", bar);
+        if (delta != 0)
+            for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (HandleOf(child) && !child->isWindow())  // owned windows stay where they are
+                    child->move(child->x(), child->y() + delta);
         w->programmaticResize = true;
         w->SendClientSize(w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
         w->update();
