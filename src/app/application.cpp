@@ -126,7 +126,8 @@ void ZApplication::OnDeviceCreated()
             if (!w && ZApplication::Instance())
                 w = ZApplication::Instance()->GetRenderWindow();
             if (w && !frame.pixels.empty()) {
-                // The frame goes into the render area, below the browser bar's rows.
+                // Windowed, the frame fills the render area the bars leave free:
+                // below the browser bar's button row and address box.
                 ZApplication* app = ZApplication::Instance();
                 const int top = app && app->IsWindowed() ? app->Services().RenderAreaTop() : 0;
                 SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, 0, top);
