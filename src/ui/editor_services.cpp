@@ -105,3 +105,5 @@ int ZEditorServices::RenderAreaTop()
 {
     return m_ui.GetBrowserBar() ? m_ui.GetRenderArea().top : 0;
 }
+
+void ZEditorServices::DestroyBars() { m_ui.DestroyAll(); }

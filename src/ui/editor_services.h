@@ -24,6 +24,7 @@ public:
     void SetAddressText(const ZString& text) override;
     void EnableCommand(int id, bool enable) override;
     void MoveMenu() override;
+    void DestroyBars() override;
     zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) override;
     void UpdateMenus() override;
     void PressButton(bool inBrowserBar) override;

@@ -20,12 +20,18 @@ ZUiContainer::ZUiContainer()
 
 ZUiContainer::~ZUiContainer()
 {
+    DestroyAll();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void ZUiContainer::DestroyAll()
+{
     m_browserBar.reset();
     m_toolWindow.reset();
     if (m_toolWindowDialog)
         DestroyWindow(m_toolWindowDialog);
-    if (g_current == this)
-        g_current = nullptr;
+    m_toolWindowDialog = 0;
 }
 
 ZUiContainer* ZUiContainer::Current()

@@ -30,6 +30,8 @@ public:
 
     bool CreateToolWindow(zplat::WindowProc dialogProc);
     void CloseToolWindow();
+    // Deletes the browser bar and the tool window with their drawing objects.
+    void DestroyAll();
     void CreateBrowserBar();
     void DestroyBrowserBar();
     void LayoutBrowserBar();
