@@ -46,6 +46,12 @@ public:
     virtual void EnableCommand(int /*id*/, bool /*enable*/) {}
     // Pixels the browser bar and status line take from the top of the client area.
     virtual int BrowserBarHeight() { return 0; }
+    // Moves the editor menu between the render window and the tool window.
+    virtual void MoveMenu() {}
+    // The window that owns modal dialogs: the one holding the menu.
+    virtual zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) { return renderWindow; }
+    // Puts the menus' recent shows, check marks and favourites up to date.
+    virtual void UpdateMenus() {}
 
     // ---- windows ----
     virtual bool ParentWindowExists(zplat::NativeWindowId id) { return zplat::NativeWindowExists(id); }

@@ -4,6 +4,8 @@
 
 #include "app/command_line.h"
 #include "engine/render_device.h"
+#include "platform/win/control_messages.h"
+#include "platform/win/menus.h"
 #include "show/show.h"
 
 using namespace zplat;
@@ -38,5 +40,13 @@ LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message,
     }
     if (message == WM_CLOSE && !AskSaveChanges(window))
         return 1;
+    // Menu items and accelerators (a control's notifications carry its handle).
+    if (message == WM_COMMAND && lParam == 0 && OnCommand(window, LowWordW(wParam)))
+        return 0;
+    if (message == WM_MENUCOMMAND) {
+        const int id = GetMenuItemID(static_cast<MenuHandle>(lParam), static_cast<int>(wParam));
+        if (id > 0 && OnCommand(window, id))
+            return 0;
+    }
     return ZGraphicsApp::HandleWindowMessage(window, message, wParam, lParam);
 }

@@ -3,6 +3,8 @@
 // the save question, folder playback and fitting the window to a show.
 #include "app/application.h"
 
+#include "engine/shader_effect_manager.h"
+
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "foundation/display_path.h"
@@ -125,6 +127,8 @@ bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, b
     const bool hold = !fit && keepSharedResources;
     if (hold) {
         m_services->HoldAllResources();
+        if (g_pShaderEffectManager)
+            g_pShaderEffectManager->HoldAll();
         if (g_pPoolManager)
             g_pPoolManager->HoldAll();
     }
@@ -138,6 +142,8 @@ bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, b
         RestoreDeviceResources();
     if (hold) {
         m_services->ReleaseHeldResources();
+        if (g_pShaderEffectManager)
+            g_pShaderEffectManager->ReleaseHeld();
         if (g_pPoolManager)
             g_pPoolManager->ReleaseHeld();
     }

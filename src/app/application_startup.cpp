@@ -11,6 +11,8 @@
 #include "foundation/font_list.h"
 #include "foundation/message_box.h"
 #include "foundation/registry.h"
+#include "engine/effect_catalogue.h"
+#include "engine/shader_effect_manager.h"
 #include "geometry/glyph_outline.h"
 #include "geometry/mesh_creator.h"
 #include "geometry/mesh_manager.h"
@@ -20,6 +22,8 @@
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
+#include "platform/win/accelerators.h"
+#include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
 #include "sources/media_folders.h"
@@ -107,9 +111,14 @@ HRESULT ZApplication::InitApplication()
     const ZCommandLineOptions& options = CommandLineOptions();
     if (!options.parentWindow)
         PlaceWindowFromSettings();
+    // The keys of the accelerator table work in every window of the program.
+    if (GetRenderWindow())
+        InstallAccelerators(FindAcceleratorResource(IDR_ACCELERATORS), GetRenderWindow());
 
     g_meshManager = new ZMeshManager();
     NoteLifecycle("+ZMeshManager");
+    g_pShaderEffectManager = new ZShaderEffectManager();
+    NoteLifecycle("+ZShaderEffectManager");
     g_pPoolManager = new ZPoolManager();
     NoteLifecycle("+ZPoolManager");
 
@@ -121,6 +130,9 @@ HRESULT ZApplication::InitApplication()
     // Faces are measured through their character meshes, on first use.
     InstallFontExtentMeasurer();
 
+    new ZEffectCatalogue();  // registers itself as the instance
+    NoteLifecycle("+ZEffectCatalogue");
+
     if (options.showPath.isEmpty()) {
         m_services->RegisterShowExtension();
         if (!m_services->CreateToolWindow())
@@ -128,6 +140,8 @@ HRESULT ZApplication::InitApplication()
         if (settings->browserMode)
             m_services->CreateBrowserBar();
         m_services->ApplyLanguage();
+        if (!settings->attachMenuToRenderWindow)
+            m_services->MoveMenu();
         m_skinInputEnabled = true;
         if (!settings->GetHomePage().isEmpty())
             OpenShow(0, settings->GetHomePage(), false, true, true, true);
@@ -168,6 +182,7 @@ bool ZApplication::FillFontList(ZFontList& fonts)
 
 HRESULT ZApplication::ShutdownApplication()
 {
+    InstallAccelerators(nullptr, 0);
     if (ZSettings* settings = GetSettings()) {
         if (GetRenderWindow()) {
             Rect r = GetWindowRect(GetRenderWindow());
@@ -191,6 +206,11 @@ HRESULT ZApplication::ShutdownApplication()
         m_exporter.reset();
         NoteLifecycle("-ZMovieExporter");
     }
+    if (ZEffectCatalogue* catalogue = ZEffectCatalogue::GetInstance()) {
+        ZEffectCatalogue::ClearInstance();
+        delete catalogue;
+        NoteLifecycle("-ZEffectCatalogue");
+    }
     if (ZFontList* fonts = GetFontList()) {
         SetFontList(nullptr);
         delete fonts;
@@ -201,6 +221,11 @@ HRESULT ZApplication::ShutdownApplication()
         delete g_pPoolManager;
         g_pPoolManager = nullptr;
         NoteLifecycle("-ZPoolManager");
+    }
+    if (ZShaderEffectManager* effects = g_pShaderEffectManager) {
+        effects->CheckAllReleased();
+        delete effects;  // clears the global
+        NoteLifecycle("-ZShaderEffectManager");
     }
     if (g_meshManager) {
         g_meshManager->CheckAllReleased();

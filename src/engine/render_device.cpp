@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render_effect_hooks.h"
+#include "engine/shader_effect.h"
 #include "foundation/colour_pack.h"
 #include "platform/d3dx/d3dx_mesh.h"
 #include "platform/gfx/screen_line.h"
@@ -286,9 +287,9 @@ void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stag
     if (!device_) return;
     // 1. The blend kind; an effect's own additive or subtractive kind wins.
     blendKind_ = blendKind;
-    ZRenderEffectHooks* hooks = GetRenderEffectHooks();
-    if (effect && hooks) {
-        const int own = hooks->BlendKind(effect);
+    if (effect) {
+        ZRenderEffectHooks* hooks = GetRenderEffectHooks();
+        const int own = hooks ? hooks->BlendKind(effect) : effect->GetBlendKind();
         if (own == kBlendAdditive || own == kBlendSubtractive) blendKind_ = own;
     }
     // 2. Transparency turns an opaque draw into an alpha-blended one.
@@ -405,7 +406,8 @@ bool ZRenderDevice::DrawMeshSubset(ID3DXMesh* mesh, ZShaderEffect* effect, DWORD
     if (!device_ || !mesh) return false;
     if (effect) {
         ZRenderEffectHooks* hooks = GetRenderEffectHooks();
-        return hooks && hooks->DrawMeshSubset(effect, device_, mesh, subset, this);
+        return hooks ? hooks->DrawMeshSubset(effect, device_, mesh, subset, this)
+                     : effect->DrawMeshSubset(device_, mesh, subset, this);
     }
     return SUCCEEDED(mesh->DrawSubset(subset));
 }
@@ -414,7 +416,8 @@ bool ZRenderDevice::DrawTriangles(int count, const ZVertex* vertices, ZShaderEff
     if (!device_ || count < 1 || !vertices) return false;
     if (effect) {
         ZRenderEffectHooks* hooks = GetRenderEffectHooks();
-        return hooks && hooks->DrawTriangles(effect, device_, count, vertices, this);
+        return hooks ? hooks->DrawTriangles(effect, device_, count, vertices, this)
+                     : effect->DrawTriangles(device_, count, vertices, this);
     }
     // Stride 48 in both formats: the reduced one reads the first 36 bytes of each vertex.
     return SUCCEEDED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(count), vertices, sizeof(ZVertex)));

@@ -1,6 +1,6 @@
-// What the render device needs from a shader effect: its own blend kind and
-// its draws. The shader-effect code fills these hooks at start-up; without
-// them an effect counts as blend kind 0 and its draws fail.
+// Stand-ins for a shader effect's own blend kind and draws, for tests that
+// drive the render device without compiling effects. Without hooks the render
+// device asks the effect itself.
 #pragma once
 
 #include "foundation/zvertex.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "geometry/geometry_maths.h"
@@ -195,25 +196,40 @@ bool ZBlobMesher::AddSurface()
 {
     const float s = m_cellSize;
     const float threshold = m_threshold;
+    // Which cells are inside, once, so that the many cubes away from the surface are
+    // passed over on eight byte reads.
+    std::unique_ptr<std::uint8_t[]> insideCell(new (std::nothrow) std::uint8_t[static_cast<size_t>(m_cellCount)]);
+    if (!insideCell)
+        return false;
+    for (int c = 0; c < m_cellCount; ++c)
+        insideCell[c] = m_cells[c].density >= threshold ? 1 : 0;
+    int offset[8];
+    for (int c = 0; c < 8; ++c)
+        offset[c] = (c & 1) + ((c >> 1) & 1) * m_nx + ((c >> 2) & 1) * m_planeSize;
     for (int i = 0; i + 1 < m_nx; ++i)
         for (int j = 0; j + 1 < m_ny; ++j)
             for (int k = 0; k + 1 < m_nz; ++k)
             {
-                const Cell* corner[8];
-                bool inside[8];
+                const int base = i + j * m_nx + k * m_planeSize;
                 int insideCount = 0;
                 for (int c = 0; c < 8; ++c)
-                {
-                    const int a = c & 1, b = (c >> 1) & 1, cc = (c >> 2) & 1;
-                    corner[c] = &m_cells[(i + a) + (j + b) * m_nx + (k + cc) * m_planeSize];
-                    inside[c] = corner[c]->density >= threshold;
-                    insideCount += inside[c] ? 1 : 0;
-                }
+                    insideCount += insideCell[base + offset[c]];
                 if (insideCount == 0 || insideCount == 8)
                     continue;
-                ZVertex edge[19];
-                for (int e = 0; e < 19; ++e)
+                const Cell* corner[8];
+                bool inside[8];
+                for (int c = 0; c < 8; ++c)
                 {
+                    corner[c] = &m_cells[base + offset[c]];
+                    inside[c] = insideCell[base + offset[c]] != 0;
+                }
+                // Edge points are made when a tetrahedron first asks for them.
+                ZVertex edge[19];
+                unsigned made = 0;
+                auto edgePoint = [&](int e) -> const ZVertex& {
+                    if (made & (1u << e))
+                        return edge[e];
+                    made |= 1u << e;
                     const int ca = kPairs[e].a, cb = kPairs[e].b;
                     const Cell& A = *corner[ca];
                     const Cell& B = *corner[cb];
@@ -228,13 +244,13 @@ bool ZBlobMesher::AddSurface()
                     const float difference = B.density - A.density;
                     const float f = difference != 0.0f ? std::fabs((threshold - A.density) / difference) : 0.0f;
                     ZVertex& v = edge[e];
-                    v.InitDefault();
                     v.position = pa + (pb - pa) * f;
                     v.normal = A.gradient + (B.gradient - A.gradient) * f;
                     const D3DXVECTOR2 uv = TransformPoint2D(D3DXVECTOR2(v.position.x, v.position.y), m_textureMatrix);
                     v.u = uv.x;
                     v.v = uv.y;
-                }
+                    return v;
+                };
                 for (const auto& tetra : kTetrahedra)
                 {
                     int mask = 0;
@@ -248,7 +264,7 @@ bool ZBlobMesher::AddSurface()
                     for (int n = 0; n < added.count; ++n)
                     {
                         const int code = added.edges[n];
-                        p[n] = &edge[kPairOf.of[tetra[code / 10]][tetra[code % 10]]];
+                        p[n] = &edgePoint(kPairOf.of[tetra[code / 10]][tetra[code % 10]]);
                     }
                     if (added.count == 3)
                         m_creator->AddTriangleVertices(*p[0], *p[1], *p[2], false);
@@ -263,6 +279,7 @@ ID3DXMesh* ZBlobMesher::Polygonise(IDirect3DDevice9* device)
 {
     if (!device || !IsReady())
         return nullptr;
-    AddSurface();
+    if (!AddSurface())
+        return nullptr;
     return m_creator->CreateMesh(device, PackColorRGB(1.0f, 1.0f, 1.0f));
 }

@@ -51,7 +51,7 @@ public:
                             std::int64_t& cells);
 
 private:
-    // Fills the creator; false without device or when not ready.
+    // Fills the creator; false when its work space cannot be had.
     bool AddSurface();
 
     ZBox m_box{};

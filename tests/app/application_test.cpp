@@ -431,7 +431,8 @@ TEST_F(StartupTest, EditorFallsBackToANewZanthMirovaShowAndShutsDownInOrder) {
     app.ShutdownApplication();
     const std::vector<std::string> expected = {
         "+ZMediaFolders", "+ZSettings", "+ZDownloadCache", "+WorkBuffers", "+ZLocale", "+ZMeshManager",
-        "+ZPoolManager",  "+ZFontList", "-ZShow",          "-ZFontList",   "-ZPoolManager", "-ZMeshManager",
+        "+ZShaderEffectManager", "+ZPoolManager", "+ZFontList", "+ZEffectCatalogue", "-ZShow",
+        "-ZEffectCatalogue", "-ZFontList", "-ZPoolManager", "-ZShaderEffectManager", "-ZMeshManager",
         "-ZLocale",       "-ZDownloadCache", "-ZSettings", "-ZMediaFolders", "-WorkBuffers"};
     EXPECT_EQ(app.events, expected);
     EXPECT_EQ(GetSettings(), nullptr);

@@ -515,7 +515,6 @@ TEST_F(RenderDeviceTest, AnEffectsOwnAdditiveKindWins) {
     EXPECT_TRUE(rd->DrawTriangles(2, q.data(), effect));
     EXPECT_EQ(hooks.triangleDraws, 1);
     SetRenderEffectHooks(nullptr);
-    EXPECT_FALSE(rd->DrawTriangles(2, q.data(), effect));
 }
 
 TEST_F(RenderDeviceTest, FullScreenQuadKeepsTheMatrices) {

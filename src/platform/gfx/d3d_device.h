@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/d3d_texture.h"
+#include "platform/gfx/effect_program.h"
 
 class IDirect3D9;
 
@@ -123,6 +125,20 @@ public:
     virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
                                            UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                            const void* vertices, UINT stride) = 0;
+
+    // ---- our own: programs of effect passes ----
+    // Links a program from GLSL 3.30 sources; on failure the linker's log
+    // goes to *log. Devices without programmable stages refuse with E_NOTIMPL.
+    virtual HRESULT CreateEffectProgram(const std::string& vertexGlsl, const std::string& pixelGlsl,
+                                        const std::vector<ZEffectSamplerUnit>& samplers,
+                                        IZEffectProgram** program, std::string* log)
+    {
+        (void)vertexGlsl, (void)pixelGlsl, (void)samplers, (void)log;
+        if (program) *program = nullptr;
+        return E_NOTIMPL;
+    }
+    // The program for the following draws; null returns to the fixed pipeline.
+    virtual HRESULT SetEffectProgram(IZEffectProgram* program) { return program ? E_NOTIMPL : D3D_OK; }
 
     // ---- our own: the presented frame ----
     // Copies the last presented frame; false before the first Present.

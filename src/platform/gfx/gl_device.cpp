@@ -172,6 +172,7 @@ GlDevice::~GlDevice() {
     if (stream_) stream_->Release();
     if (indices_) indices_->Release();
     if (GlContextAcquire()) {
+        ReleaseEffectPrograms();
         programs_.reset();
         GLuint names[2] = {colourRb_, depthRb_};
         glDeleteRenderbuffers(2, names);
@@ -853,6 +854,44 @@ void GlDevice::BindAttributes(const Layout& layout, unsigned stride, size_t base
     }
 }
 
+unsigned GlDevice::BindStageTexture(unsigned stage) {
+    glActiveTexture(GL_TEXTURE0 + stage);
+    TextureStore* store = StoreOf(textures_[stage]);
+    const unsigned target = store ? store->BindForDraw() : 0;
+    if (target != 0) {
+        const DWORD* sp = samp_[stage];
+        const GLuint sampler = samplers_[stage];
+        glBindSampler(stage, sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(sp[D3DSAMP_ADDRESSU]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(sp[D3DSAMP_ADDRESSV]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(sp[D3DSAMP_ADDRESSW]));
+        float border[4];
+        ColourWordToFloats(sp[D3DSAMP_BORDERCOLOR], border);
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        const DWORD mag = sp[D3DSAMP_MAGFILTER], min = sp[D3DSAMP_MINFILTER], mip = sp[D3DSAMP_MIPFILTER];
+        const bool magLinear = mag == D3DTEXF_LINEAR || mag == D3DTEXF_ANISOTROPIC;
+        const bool minLinear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
+        const bool mips = store->LevelCount() > 1 || (store->Usage() & D3DUSAGE_AUTOGENMIPMAP);
+        GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (mips && mip == D3DTEXF_POINT)
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (mips && (mip == D3DTEXF_LINEAR || mip == D3DTEXF_ANISOTROPIC))
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+        const float maxAniso = GlContextLimits().maxAnisotropy;
+        if (maxAniso > 1.0f) {
+            float aniso = 1.0f;
+            if (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
+                aniso = std::clamp(static_cast<float>(sp[D3DSAMP_MAXANISOTROPY]), 1.0f, maxAniso);
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+        }
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(sp[D3DSAMP_MIPMAPLODBIAS]));
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(sp[D3DSAMP_MAXMIPLEVEL]));
+    }
+    return target;
+}
+
 bool GlDevice::PrepareDraw(const Layout& layout) {
     if (!GlContextAcquire() || !programs_) return false;
     GlDrainDeletes();
@@ -939,6 +978,8 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
         glDisable(GL_STENCIL_TEST);
     }
 
+    if (effectProgram_) return PrepareEffectDraw();
+
     // The program for these states.
     FfpKey key;
     key.pretransformed = layout.pretransformed;
@@ -977,43 +1018,10 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
         sk.alphaArg1 = static_cast<std::uint8_t>(t[D3DTSS_ALPHAARG1]);
         sk.alphaArg2 = static_cast<std::uint8_t>(t[D3DTSS_ALPHAARG2]);
         sk.texCoord = (t[D3DTSS_TEXCOORDINDEX] & 0xFFFF) == 1 ? 1 : 0;
-        glActiveTexture(GL_TEXTURE0 + stages);
-        TextureStore* store = StoreOf(textures_[stages]);
-        const unsigned target = store ? store->BindForDraw() : 0;
+        const unsigned target = BindStageTexture(stages);
         if (target == GL_TEXTURE_2D) sk.tex = TexKind::Tex2D;
         else if (target == GL_TEXTURE_CUBE_MAP) sk.tex = TexKind::Cube;
         else if (target == GL_TEXTURE_3D) sk.tex = TexKind::Volume;
-        if (sk.tex != TexKind::None) {
-            const DWORD* sp = samp_[stages];
-            const GLuint sampler = samplers_[stages];
-            glBindSampler(stages, sampler);
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(sp[D3DSAMP_ADDRESSU]));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(sp[D3DSAMP_ADDRESSV]));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(sp[D3DSAMP_ADDRESSW]));
-            float border[4];
-            ColourWordToFloats(sp[D3DSAMP_BORDERCOLOR], border);
-            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-            const DWORD mag = sp[D3DSAMP_MAGFILTER], min = sp[D3DSAMP_MINFILTER], mip = sp[D3DSAMP_MIPFILTER];
-            const bool magLinear = mag == D3DTEXF_LINEAR || mag == D3DTEXF_ANISOTROPIC;
-            const bool minLinear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
-            const bool mips = store->LevelCount() > 1 || (store->Usage() & D3DUSAGE_AUTOGENMIPMAP);
-            GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
-            if (mips && mip == D3DTEXF_POINT)
-                minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-            else if (mips && (mip == D3DTEXF_LINEAR || mip == D3DTEXF_ANISOTROPIC))
-                minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-            const float maxAniso = GlContextLimits().maxAnisotropy;
-            if (maxAniso > 1.0f) {
-                float aniso = 1.0f;
-                if (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
-                    aniso = std::clamp(static_cast<float>(sp[D3DSAMP_MAXANISOTROPY]), 1.0f, maxAniso);
-                glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
-            }
-            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(sp[D3DSAMP_MIPMAPLODBIAS]));
-            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(sp[D3DSAMP_MAXMIPLEVEL]));
-        }
     }
     key.stageCount = static_cast<std::uint8_t>(stages);
     const FfpProgram* prog = programs_->Get(key);

@@ -21,6 +21,9 @@ private:
     std::vector<D3DVERTEXELEMENT9> elements_;
 };
 
+class GlEffectProgram;
+class GlEffectProgramCache;
+
 class GlDevice final : public RefCounted<IDirect3DDevice9> {
 public:
     GlDevice(IDirect3D9* owner, DWORD behaviour);
@@ -88,6 +91,11 @@ public:
                                    UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, UINT stride) override;
 
+    HRESULT CreateEffectProgram(const std::string& vertexGlsl, const std::string& pixelGlsl,
+                                const std::vector<ZEffectSamplerUnit>& samplers, IZEffectProgram** program,
+                                std::string* log) override;
+    HRESULT SetEffectProgram(IZEffectProgram* program) override;
+
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     void SetPresentSink(ZGfxPresentSink sink) override;
 
@@ -119,6 +127,11 @@ private:
     Layout CurrentLayout() const;
     // Binds the back buffer, applies every state, binds textures and the program.
     bool PrepareDraw(const Layout& layout);
+    // The effect program's part of a draw: its textures, constants and uniforms.
+    bool PrepareEffectDraw();
+    void ReleaseEffectPrograms();
+    // Binds the texture of a stage with its sampler states; the GL target, 0 for none.
+    unsigned BindStageTexture(unsigned stage);
     void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
     void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
@@ -149,6 +162,8 @@ private:
     IDirect3DIndexBuffer9* indices_ = nullptr;
 
     std::unique_ptr<FfpProgramCache> programs_;
+    GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
+    GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
     ZGfxFrame presented_;
     std::vector<std::uint8_t> readRows_;
     bool hasPresented_ = false;

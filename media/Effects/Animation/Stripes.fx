@@ -1,0 +1,99 @@
+string description = "Coloured stripes run over the surface as time passes; no texture is used.";
+
+// Bands of colour moving along the surface, lit per pixel.
+float4x4 WorldViewProjection;
+float4x4 World;
+float4x4 WorldInverseTranspose;
+float4 LightPos;
+float4 EyePos;
+float4 AmbientCol;
+float4 DiffuseCol;
+float4 SpecularCol;
+float Power;
+float Time;
+
+struct LIT_VERTEX
+{
+    float4 Position : POSITION;
+    float2 UV : TEXCOORD0;
+    float3 Normal : TEXCOORD1;
+    float3 ToLight : TEXCOORD2;
+    float3 ToEye : TEXCOORD3;
+    float3 Tangent : TEXCOORD4;
+};
+
+// Lighting happens in world space, per pixel.
+LIT_VERTEX Light(float4 position, float3 normal, float2 uv, float3 tangent)
+{
+    LIT_VERTEX o;
+    float3 worldPos = mul(position, World).xyz;
+    o.Position = mul(position, WorldViewProjection);
+    o.UV = uv;
+    o.Normal = mul(normal, (float3x3)WorldInverseTranspose);
+    o.Tangent = mul(tangent, (float3x3)WorldInverseTranspose);
+    o.ToLight = LightPos.xyz - worldPos;
+    o.ToEye = EyePos.xyz - worldPos;
+    return o;
+}
+
+LIT_VERTEX LitVS(float4 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0, float3 tangent : TANGENT)
+{
+    return Light(position, normal, uv, tangent);
+}
+
+// Ambient plus diffuse light of light 0 (alpha from the material).
+float4 DiffuseLight(float3 n, float3 toLight)
+{
+    float4 light = AmbientCol + DiffuseCol * saturate(dot(n, normalize(toLight)));
+    light.a = DiffuseCol.a;
+    return light;
+}
+
+// The highlight of light 0.
+float3 Highlight(float3 n, float3 toLight, float3 toEye)
+{
+    float3 l = normalize(toLight);
+    float3 h = normalize(l + normalize(toEye));
+    return dot(n, l) > 0 ? SpecularCol.rgb * pow(saturate(dot(n, h)), max(Power, 1)) : float3(0, 0, 0);
+}
+
+struct STRIPE_VERTEX
+{
+    float4 Position : POSITION;
+    float3 Normal : TEXCOORD1;
+    float3 ToLight : TEXCOORD2;
+    float3 ToEye : TEXCOORD3;
+    float Band : TEXCOORD5;
+};
+
+STRIPE_VERTEX StripeVS(float4 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0, float3 tangent : TANGENT)
+{
+    LIT_VERTEX lit = Light(position, normal, uv, tangent);
+    STRIPE_VERTEX o;
+    o.Position = lit.Position;
+    o.Normal = lit.Normal;
+    o.ToLight = lit.ToLight;
+    o.ToEye = lit.ToEye;
+    o.Band = (position.y + position.x * 0.3) * 4 + Time * 0.8;
+    return o;
+}
+
+float4 StripePS(STRIPE_VERTEX i) : COLOR
+{
+    float3 n = normalize(i.Normal);
+    float band = frac(i.Band);
+    float3 stripe = band < 0.33 ? float3(1, 0.25, 0.2) : band < 0.66 ? float3(1, 0.9, 0.2) : float3(0.2, 0.45, 1);
+    float4 colour = float4(stripe, 1) * DiffuseLight(n, i.ToLight);
+    colour.rgb += Highlight(n, i.ToLight, i.ToEye);
+    colour.a = DiffuseCol.a;
+    return colour;
+}
+
+technique Stripes
+{
+    pass P0
+    {
+        VertexShader = compile vs_2_0 StripeVS();
+        PixelShader = compile ps_2_0 StripePS();
+    }
+}

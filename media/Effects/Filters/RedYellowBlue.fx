@@ -1,0 +1,61 @@
+string description = "The picture in three colours: blue shadows, red middle tones and yellow lights.";
+
+// Brightness cut into three bands of pure colour.
+float4x4 WorldViewProjection;
+float4 DiffuseCol;
+float4 UVBounds0;
+float4 MyTextureResolution0;
+float Time;
+
+texture MyTexture0;
+sampler2D Picture = sampler_state
+{
+    Texture = <MyTexture0>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+    AddressU = Wrap;
+    AddressV = Wrap;
+};
+
+struct PICTURE_VERTEX
+{
+    float4 Position : POSITION;
+    float2 UV : TEXCOORD0;
+};
+
+PICTURE_VERTEX PictureVS(float4 position : POSITION, float2 uv : TEXCOORD0)
+{
+    PICTURE_VERTEX o;
+    o.Position = mul(position, WorldViewProjection);
+    o.UV = uv;
+    return o;
+}
+
+float Luminance(float3 c)
+{
+    return dot(c, float3(0.299, 0.587, 0.114));
+}
+
+// The size of one texel of the picture.
+float2 Texel()
+{
+    return 1 / max(MyTextureResolution0.xy, float2(1, 1));
+}
+
+float4 ThreeColourPS(PICTURE_VERTEX i) : COLOR
+{
+    float4 c = tex2D(Picture, i.UV);
+    float l = Luminance(c.rgb);
+    float3 colour = l < 0.3 ? float3(0.1, 0.2, 0.85) : l < 0.6 ? float3(0.9, 0.1, 0.1) : float3(1, 0.9, 0.15);
+    return float4(colour, c.a) * DiffuseCol;
+}
+
+technique Filter
+{
+    pass P0
+    {
+        VertexShader = compile vs_2_0 PictureVS();
+        PixelShader = compile ps_2_0 ThreeColourPS();
+    }
+}

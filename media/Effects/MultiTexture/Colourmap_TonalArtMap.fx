@@ -1,0 +1,109 @@
+string description = "A coloured pen drawing: the colour map, hatched in the shade by the tonal art map.";
+
+// First texture: colour map; second texture: hatching tones.
+float4x4 WorldViewProjection;
+float4x4 World;
+float4x4 WorldInverseTranspose;
+float4 LightPos;
+float4 EyePos;
+float4 AmbientCol;
+float4 DiffuseCol;
+float4 SpecularCol;
+float Power;
+
+texture MyTexture0;
+sampler2D ColourMap = sampler_state
+{
+    Texture = <MyTexture0>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+    AddressU = Wrap;
+    AddressV = Wrap;
+};
+
+texture MyTexture1;
+sampler2D Tones = sampler_state
+{
+    Texture = <MyTexture1>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+    AddressU = Wrap;
+    AddressV = Wrap;
+};
+
+struct LIT_VERTEX
+{
+    float4 Position : POSITION;
+    float2 UV : TEXCOORD0;
+    float3 Normal : TEXCOORD1;
+    float3 ToLight : TEXCOORD2;
+    float3 ToEye : TEXCOORD3;
+    float3 Tangent : TEXCOORD4;
+};
+
+// Lighting happens in world space, per pixel.
+LIT_VERTEX Light(float4 position, float3 normal, float2 uv, float3 tangent)
+{
+    LIT_VERTEX o;
+    float3 worldPos = mul(position, World).xyz;
+    o.Position = mul(position, WorldViewProjection);
+    o.UV = uv;
+    o.Normal = mul(normal, (float3x3)WorldInverseTranspose);
+    o.Tangent = mul(tangent, (float3x3)WorldInverseTranspose);
+    o.ToLight = LightPos.xyz - worldPos;
+    o.ToEye = EyePos.xyz - worldPos;
+    return o;
+}
+
+LIT_VERTEX LitVS(float4 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0, float3 tangent : TANGENT)
+{
+    return Light(position, normal, uv, tangent);
+}
+
+// Ambient plus diffuse light of light 0 (alpha from the material).
+float4 DiffuseLight(float3 n, float3 toLight)
+{
+    float4 light = AmbientCol + DiffuseCol * saturate(dot(n, normalize(toLight)));
+    light.a = DiffuseCol.a;
+    return light;
+}
+
+// The highlight of light 0.
+float3 Highlight(float3 n, float3 toLight, float3 toEye)
+{
+    float3 l = normalize(toLight);
+    float3 h = normalize(l + normalize(toEye));
+    return dot(n, l) > 0 ? SpecularCol.rgb * pow(saturate(dot(n, h)), max(Power, 1)) : float3(0, 0, 0);
+}
+
+// Hatching by brightness: paper, then the light, crossing and dense tones of the map.
+float Hatching(sampler2D tam, float2 uv, float brightness)
+{
+    float4 tones = tex2D(tam, uv * 3);
+    float b = saturate(brightness);
+    if (b > 0.8) return 1;
+    if (b > 0.6) return lerp(tones.r, 1, (b - 0.6) * 5);
+    if (b > 0.4) return lerp(tones.g, tones.r, (b - 0.4) * 5);
+    if (b > 0.2) return lerp(tones.b, tones.g, (b - 0.2) * 5);
+    return tones.b * (0.5 + b * 2.5);
+}
+
+float4 ColourHatchPS(LIT_VERTEX i) : COLOR
+{
+    float3 n = normalize(i.Normal);
+    float brightness = dot(DiffuseLight(n, i.ToLight).rgb, float3(0.333, 0.333, 0.334));
+    float ink = Hatching(Tones, i.UV, brightness);
+    float4 texel = tex2D(ColourMap, i.UV);
+    return float4(texel.rgb * DiffuseCol.rgb * ink, texel.a * DiffuseCol.a);
+}
+
+technique ColourHatching
+{
+    pass P0
+    {
+        VertexShader = compile vs_2_0 LitVS();
+        PixelShader = compile ps_2_0 ColourHatchPS();
+    }
+}
