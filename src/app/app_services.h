@@ -44,6 +44,12 @@ public:
     virtual void SetStatusText(const ZString& /*text*/) {}
     virtual void SetAddressText(const ZString& /*text*/) {}
     virtual void EnableCommand(int /*id*/, bool /*enable*/) {}
+    // Skin buttons of the browser bar (true) or the tool window (false): a
+    // press marks a pending click; taking it gives -1 without a pending click,
+    // 0 when it hit no enabled button, else the button's command (negative:
+    // the tool window's control id).
+    virtual void PressButton(bool /*inBrowserBar*/) {}
+    virtual int TakeClickedCommand(bool /*inBrowserBar*/) { return -1; }
     // Pixels the browser bar and status line take from the top of the client area.
     virtual int BrowserBarHeight() { return 0; }
     // Moves the editor menu between the render window and the tool window.

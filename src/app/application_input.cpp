@@ -10,11 +10,51 @@
 
 using namespace zplat;
 
+namespace {
+// The tool window's play and stop buttons, which the browser bar shows too.
+constexpr int kPlayButtonId = 1040;
+constexpr int kStopButtonId = 1041;
+}  // namespace
+
 LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam)
 {
     // Inside another program's window nothing is erased or painted around the child.
     if (CommandLineOptions().parentWindow && (message == WM_ERASEBKGND || message == WM_NCPAINT))
         return 1;
+    // The browser bar's skin buttons: a click counts for the button under the
+    // mouse at the last move before the release.
+    switch (message) {
+    case WM_MOUSEMOVE: m_services->UpdateHover(); break;
+    case WM_LBUTTONDOWN: m_services->PressButton(true); break;
+    case WM_LBUTTONDBLCLK:
+        m_services->PressButton(true);
+        m_services->PressButton(true);
+        break;
+    case WM_LBUTTONUP: {
+        const int id = m_services->TakeClickedCommand(true);
+        if (!m_skinInputEnabled)
+            break;  // a modal dialog or file dialog is open
+        if (id > 0) {
+            if (OnCommand(window, id))
+                return 1;
+            // Not a command of the application's: it goes on as a menu command.
+            message = WM_COMMAND;
+            wParam = static_cast<WParam>(id);
+            lParam = 0;
+        } else if (id == -kPlayButtonId) {
+            if (m_state != Editing)
+                Stop(true);
+            else
+                Play(0);
+            return 1;
+        } else if (id == -kStopButtonId) {
+            Stop(true);
+            return 1;
+        }
+        break;
+    }
+    default: break;
+    }
     if (m_state == WaitingForKey &&
         (message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
         m_state = PlayingAfterKey;

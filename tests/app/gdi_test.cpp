@@ -289,6 +289,15 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
     SetWindowPicture(w, frame.data(), 8, 2, 8 * 4);
     EXPECT_EQ(GetPixel(dc, 1, 1), 0x202020u);
     EXPECT_EQ(GetPixel(dc, 3, 4), 0xEA5500u);
+    // A frame placed into a render area below a bar; bottom-up rows: the first row given is the lowest.
+    std::vector<std::uint8_t> area(4 * 3 * 4, 0x40);
+    area[0] = 0x11, area[1] = 0x22, area[2] = 0x33;
+    SetWindowPicture(w, area.data(), 4, 3, 4 * 4, 10, 20);
+    EXPECT_EQ(GetPixel(dc, 10, 22), MakeColorRef(0x33, 0x22, 0x11));
+    EXPECT_EQ(GetPixel(dc, 13, 20), 0x404040u);
+    EXPECT_EQ(GetPixel(dc, 14, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(dc, 10, 19), GetSysColor(COLOR_BTNFACE));
+    SetWindowPicture(w, area.data(), 4, 3, 4 * 4, 62, 46);  // cut at the window's edge
     // Bitmaps cannot be selected into a window's context.
     GdiObject bitmap = CreateCompatibleBitmap(dc, 2, 2);
     EXPECT_EQ(SelectObject(dc, bitmap), 0u);
@@ -303,6 +312,51 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
     ReleaseDC(w, dc);
     DestroyWindow(w);
     EXPECT_EQ(GetDC(w), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gdi, RedrawingTheSamePixelsAsksForNoRepaint)
+{
+    // A window that draws on every paint must not keep repainting itself:
+    // only drawing that changes pixels schedules a paint.
+    int paints = 0;
+    WindowHandle w = CreateAppWindow(u"quiet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 60,
+                                     [&paints](const WindowMessage& m) -> LResult {
+                                         if (m.message == WM_PAINT)
+                                             ++paints;
+                                         return DefWindowProc(m);
+                                     });
+    auto drawAll = [&] {
+        DcHandle dc = GetDC(w);
+        GdiObject brush = CreateSolidBrush(0x3366CC);
+        FillRect(dc, {0, 0, 60, 30}, brush);
+        DeleteObject(brush);
+        SetPixel(dc, 70, 10, 0x00FF00);
+        Rect r{0, 30, 120, 60};
+        SetTextColor(dc, 0x0000FF);
+        DrawText(dc, u"Label", r, DT_LEFT | DT_SINGLELINE);
+        Canvas c(8, 8, 0xABCDEF);
+        BitBlt(dc, 100, 0, 8, 8, c.dc, 0, 0, SRCCOPY);
+        ReleaseDC(w, dc);
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            WindowMessage m;
+            while (PeekMessage(m, true))
+                DispatchMessage(m);
+        }
+    };
+    drawAll();
+    settle();
+    const int first = paints;
+    EXPECT_GT(first, 0);
+    drawAll();  // the same picture again
+    settle();
+    EXPECT_EQ(paints, first);
+    DestroyWindow(w);
 }
 
 }  // namespace
