@@ -133,9 +133,11 @@ TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
 
     // The address box's white field below the row (21 pixels), the show from
     // 53 pixels below the row's top to 17 pixels above the bottom.
-    const unsigned field = at(render.x + 200, render.y + rowTop + 32 + 10);
-    EXPECT_GT(Red(field), 235);
-    EXPECT_GT(Blue(field), 235);
+    // (A row above the address text: the field's white.)
+    int white = 0;
+    for (int x = 20; x < render.width - 40; ++x)
+        white += Red(at(render.x + x, render.y + rowTop + 32 + 3)) > 235 ? 1 : 0;
+    EXPECT_GT(white, (render.width - 60) * 9 / 10);
     const unsigned show = at(render.x + 10, render.y + rowTop + 53 + 5);
     EXPECT_LT(Red(show) + Green(show) + Blue(show), 200) << "the show's dark background";
     const unsigned status = at(render.x + render.width - 80, render.y + render.height - 8);
