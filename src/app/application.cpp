@@ -3,12 +3,14 @@
 #include "app/application_hooks.h"
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "app/title_text.h"
 #include "engine/render_device.h"
 #include "export/movie_exporter.h"
 #include "foundation/message_box.h"
 #include "layers/layer_kinds.h"
 #include "platform/sys/clock.h"
 #include "show/show.h"
+#include "sources/pool.h"
 
 using namespace zplat;
 
@@ -179,14 +181,25 @@ void ZApplication::RefreshToolWindow(bool timeSlider, bool layerList)
 void ZApplication::UpdateTitle()
 {
     WindowHandle w = GetRenderWindow();
-    if (!w)
+    if (!w || !m_show || !IsWindowed())
         return;
-    ZString title(u"ZanthMirova DX9");
-    if (m_show && !m_show->GetPath().isEmpty()) {
-        title.Append(u" - ");
-        title.Append(m_show->GetPath().GetFileName());
-    }
-    SetWindowText(w, std::u16string(title.View()));
+    titletext::TitleInfo info;
+    info.showTitle = m_show->GetTitle();
+    info.path = m_show->GetPath();
+    info.modified = m_show->IsModified();
+    info.renderWidth = GetRenderWidth();
+    info.renderHeight = GetRenderHeight();
+    info.length = m_show->GetLength();
+    info.loopsPlayed = m_loopsPlayed;
+    info.poolResults = g_pPoolManager ? g_pPoolManager->GetMaxResultCount() : 1;
+    info.state = m_state;
+    if (const ZSettings* s = GetSettings())
+        info.exportMovieMethod = s->exportMovieMethod;
+    const ZString title = titletext::TitleText(info);
+    // Called every frame: the windows are only touched when the text changes.
+    if (GetWindowText(w) != title.View())
+        SetWindowText(w, std::u16string(title.View()));
+    m_services->SetToolWindowTitle(title);
 }
 
 void ZApplication::RequestClose()

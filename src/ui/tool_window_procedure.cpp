@@ -1,6 +1,7 @@
 #include "ui/tool_window_procedure.h"
 
 #include "app/application.h"
+#include "app/time_text.h"
 #include "platform/win/control_messages.h"
 #include "platform/win/menus.h"
 #include "ui/main_menu.h"
@@ -16,7 +17,7 @@ namespace {
 LResult SkinButtonReleased(ZApplication& app, ZUiContainer& ui, WindowHandle dialog)
 {
     const int command = ui.TakeClickedCommand(false);
-    if (command == 0 || command == -1 || !app.IsSkinInputEnabled())
+    if (!timetext::IsSkinClick(command) || !app.IsSkinInputEnabled())
         return 0;
     if (command > 0) {
         const WindowHandle owner = IsMenuOnRenderWindow() ? ui.GetRenderWindow() : dialog;
