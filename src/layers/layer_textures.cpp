@@ -1,0 +1,33 @@
+#include "layers/layer_textures.h"
+
+namespace {
+class ZNoTextures : public ZLayerTextureSource
+{
+public:
+    ZTextureStage GetStage(const ZLayer&, int) override { return ZTextureStage::Empty(); }
+};
+
+ZNoTextures g_none;
+ZLayerTextureSource* g_source = &g_none;
+}  // namespace
+
+ZTextureStage GetLayerTextureStage(const ZLayer& layer, int index)
+{
+    if (index != 0 && index != 1)
+        return ZTextureStage::Empty();
+    return g_source->GetStage(layer, index);
+}
+
+ZTexture* GetLayerTexture(const ZLayer& layer, int index)
+{
+    if (index != 0 && index != 1)
+        return nullptr;
+    return g_source->GetTexture(layer, index);
+}
+
+ZLayerTextureSource* SetLayerTextureSource(ZLayerTextureSource* source)
+{
+    ZLayerTextureSource* previous = g_source == &g_none ? nullptr : g_source;
+    g_source = source != nullptr ? source : &g_none;
+    return previous;
+}
