@@ -26,6 +26,9 @@ enum : int
 
 const ZString kFallbackFont(u"Arial Black");
 
+// The fallback face itself could not be built: told once per run.
+bool g_fallbackReported = false;
+
 D3DXVECTOR3 Vec(const ZPropertyTriple& t)
 {
     return D3DXVECTOR3(t.x, t.y, t.z);
@@ -103,6 +106,17 @@ bool ZScrollerLayer::RebuildText(const ZString& text)
         return true;
     if (m_fontName.isEqual(kFallbackFont) && m_characterSet == 0)
         return false;
+    if (m_fontName.isEqual(kFallbackFont) && m_characterSet == kDefaultCharacterSet)
+    {
+        // Switching to the fallback cannot help when the fallback itself fails.
+        if (!g_fallbackReported)
+        {
+            g_fallbackReported = true;
+            ShowAppHooks().ShowMessage(ZString(u"ZanthMirova DX9") + u" can't handle the \"" + m_fontName + u"\" font.",
+                                       kMessageError);
+        }
+        return false;
+    }
     // Told once for this text and key: the failed build is not retried every frame.
     ShowAppHooks().ShowMessage(ZString(u"ZanthMirova DX9") + u" can't handle the \"" + m_fontName + u"\" font.\n\n" +
                                    u"Now switching to " + kFallbackFont + u".",
