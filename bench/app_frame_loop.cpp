@@ -1,5 +1,6 @@
 // The application on the headless device: start-up to the first presented
 // frame of the default show, and frames per second of the render step.
+#include "platform/sys/memory_tuning.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "foundation/font_list.h"
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace {
+
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
 
 class BenchApp : public ZApplication {
 public:

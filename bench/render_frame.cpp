@@ -1,20 +1,41 @@
 // Frames per second of the headless device: 50,000 lit, textured, alpha-blended
 // triangles at 500 x 375 with the frame read back after every present, on two
-// llvmpipe threads.
+// llvmpipe threads; and, as the yardstick, a plain OpenGL program of our own
+// doing the same work (the same vertices uploaded every frame, one point
+// light with specular, the same texture, blending and read-back).
 #include <benchmark/benchmark.h>
 
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <time.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/sys/memory_tuning.h"
 #include "engine/render_device.h"
 #include "platform/d3dx/d3dx_mesh.h"
 #include "platform/gfx/d3d_object.h"
 
 namespace {
 
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
+
 constexpr int kWidth = 500, kHeight = 375;
 constexpr int kTriangles = 50000;
+
+// Processor time of every thread of the process (the rasterizer's threads too):
+// unlike the wall clock it stays meaningful on a busy machine.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::vector<ZVertex> MakeGrid() {
     // 250 x 100 cells of two triangles each over a plane in front of the camera.
@@ -123,6 +144,7 @@ void BM_RenderFrame(benchmark::State& state) {
     ID3DXMesh* mesh = asMesh ? MakeGridMesh(device, rd) : nullptr;
     ZGfxFrame frame;
     int frames = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         rd.ClearTargetAndDepth(D3DCOLOR_XRGB(30, 30, 60));
         device->BeginScene();
@@ -137,6 +159,7 @@ void BM_RenderFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["process_cpu_ms"] = frames ? (ProcessCpuMs() - cpuStart) / frames : 0.0;
     device->SetTexture(0, nullptr);
     if (mesh) mesh->Release();
     tex->Release();
@@ -153,4 +176,215 @@ BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 namespace {
 // A fixed number of frames, for comparing the processor time of two builds.
 BENCHMARK(BM_RenderFrame)->Name("BM_RenderFrame_40Frames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+}  // namespace
+
+namespace {
+
+const char* kRawVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec2 aTex;
+uniform mat4 uWorldView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform vec3 uLightPos;
+uniform vec3 uLightColour;
+uniform float uRange;
+uniform vec3 uAmbient;
+uniform vec4 uMaterial;
+uniform vec3 uMatSpecular;
+uniform float uPower;
+out vec4 vDiffuse;
+out vec3 vSpecular;
+out vec2 vTex;
+void main() {
+  vec4 P4 = uWorldView * vec4(aPos, 1.0);
+  gl_Position = uProjection * P4;
+  vec3 N = normalize(uNormalMatrix * aNormal);
+  vec3 P = P4.xyz;
+  vec3 V = normalize(-P);
+  vec3 d = uLightPos - P;
+  float dist = length(d);
+  vec3 L = d / dist;
+  vec3 diffuse = vec3(0.0), specular = vec3(0.0);
+  if (dist <= uRange) {
+    float NdotL = dot(N, L);
+    if (NdotL > 0.0) {
+      diffuse = uLightColour * NdotL;
+      float NdotH = dot(N, normalize(L + V));
+      if (NdotH > 0.0) specular = uLightColour * pow(NdotH, uPower);
+    }
+  }
+  vDiffuse = vec4(clamp(uAmbient * uMaterial.rgb + uMaterial.rgb * diffuse, 0.0, 1.0), uMaterial.a);
+  vSpecular = clamp(uMatSpecular * specular, 0.0, 1.0);
+  vTex = aTex;
+}
+)";
+
+const char* kRawFragment = R"(#version 330 core
+in vec4 vDiffuse;
+in vec3 vSpecular;
+in vec2 vTex;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTexture, vTex) * vDiffuse;
+  if (c.a < 1.0 / 255.0) discard;  // the device's alpha test of blended draws
+  fragColor = vec4(clamp(c.rgb + vSpecular, 0.0, 1.0), c.a);
+}
+)";
+
+GLuint CompileRaw(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    return ok ? shader : 0;
+}
+
+// Its own EGL context beside the device's, made current for the run and the
+// device's put back afterwards.
+void BM_RawOpenGLReference(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "2", 1);
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previousContext = eglGetCurrentContext();
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display =
+        getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                           : EGL_NO_DISPLAY;
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) || !eglBindAPI(EGL_OPENGL_API)) {
+        state.SkipWithError("no EGL display");
+        return;
+    }
+    const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                              EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+
+    // The back buffer: colour RGBA8, depth 24 with stencil 8.
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, kWidth, kHeight);
+
+    // The same checker texture with a full mip chain, trilinear and wrapping.
+    std::vector<std::uint32_t> pixels(256 * 256);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (int level = 0, size = 256; size >= 1; ++level, size /= 2) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                pixels[static_cast<size_t>(y * size + x)] = ((x / 8 + y / 8) % 2) ? 0xFFE0C080u : 0xC0404080u;
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    GLuint vs = CompileRaw(GL_VERTEX_SHADER, kRawVertex), fs = CompileRaw(GL_FRAGMENT_SHADER, kRawFragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!vs || !fs || !linked) {
+        state.SkipWithError("the reference program does not compile");
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
+        return;
+    }
+    glUseProgram(program);
+    D3DXMATRIX view, proj;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 3, static_cast<float>(kWidth) / kHeight, 1.0f, 100.0f);
+    auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
+    glUniformMatrix4fv(loc("uWorldView"), 1, GL_FALSE, &view._11);
+    glUniformMatrix4fv(loc("uProjection"), 1, GL_FALSE, &proj._11);
+    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(loc("uNormalMatrix"), 1, GL_FALSE, identity3);
+    glUniform3f(loc("uLightPos"), 2, 3, 4);
+    glUniform3f(loc("uLightColour"), 1, 0.9f, 0.8f);
+    glUniform1f(loc("uRange"), 4000.0f);
+    glUniform3f(loc("uAmbient"), 0.2f, 0.2f, 0.2f);
+    glUniform4f(loc("uMaterial"), 1, 1, 1, 0.7f);
+    glUniform3f(loc("uMatSpecular"), 1, 1, 1);
+    glUniform1f(loc("uPower"), 127.5f);
+    glUniform1i(loc("uTexture"), 0);
+
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = sizeof(ZVertex);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    const std::vector<ZVertex> grid = MakeGrid();
+    std::vector<std::uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
+    int frames = 0;
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        glClearColor(30 / 255.0f, 30 / 255.0f, 60 / 255.0f, 1.0f);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(ZVertex)), grid.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(grid.size()));
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+        benchmark::DoNotOptimize(frame.data());
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["process_cpu_ms"] = frames ? (ProcessCpuMs() - cpuStart) / frames : 0.0;
+    // The grid really was drawn: the pixel in the middle is not the clear colour.
+    const std::uint8_t* middle = frame.data() + (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+    if (middle[0] == 60 && middle[1] == 30 && middle[2] == 30) state.SkipWithError("nothing was drawn");
+
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glDeleteTextures(1, &texture);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, previousContext);
+}
+BENCHMARK(BM_RawOpenGLReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RawOpenGLReference)->Name("BM_RawOpenGLReference_40Frames")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sys/memory_tuning.h"
 #include "app/application_hooks.h"
 #include "engine/render_device.h"
 #include "foundation/font_list.h"
@@ -24,6 +25,9 @@
 #include "show/show_hooks.h"
 
 namespace {
+
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
 
 constexpr int kWidth = 500, kHeight = 375;
 constexpr int kBevel = 13, kFlexibility = 16;

@@ -44,8 +44,20 @@ public:
     virtual void SetStatusText(const ZString& /*text*/) {}
     virtual void SetAddressText(const ZString& /*text*/) {}
     virtual void EnableCommand(int /*id*/, bool /*enable*/) {}
+    // Skin buttons of the browser bar (true) or the tool window (false): a
+    // press marks a pending click; taking it gives -1 without a pending click,
+    // 0 when it hit no enabled button, else the button's command (negative:
+    // the tool window's control id).
+    virtual void PressButton(bool /*inBrowserBar*/) {}
+    virtual int TakeClickedCommand(bool /*inBrowserBar*/) { return -1; }
     // Pixels the browser bar and status line take from the top of the client area.
     virtual int BrowserBarHeight() { return 0; }
+    // Moves the editor menu between the render window and the tool window.
+    virtual void MoveMenu() {}
+    // The window that owns modal dialogs: the one holding the menu.
+    virtual zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) { return renderWindow; }
+    // Puts the menus' recent shows, check marks and favourites up to date.
+    virtual void UpdateMenus() {}
 
     // ---- windows ----
     virtual bool ParentWindowExists(zplat::NativeWindowId id) { return zplat::NativeWindowExists(id); }

@@ -85,6 +85,17 @@ public:
     void RefreshToolWindow(bool timeSlider, bool layerList);
     void UpdateTitle();
 
+    // ---- commands and dialogs ----
+    // Every menu item, accelerator and skin button ends here with its command
+    // id; true when the id is known (then it counts as handled).
+    virtual bool OnCommand(zplat::WindowHandle owner, int command);
+    // A modal dialog from the resources, owned by the window that holds the
+    // menu; skin input is off while it is open. -1 when it could not be made.
+    std::intptr_t ShowModalDialog(int dialogId, zplat::WindowProc proc);
+    // The flag that no modal box or dialog is open: skin buttons work only while it is set.
+    bool IsSkinInputEnabled() const { return m_skinInputEnabled; }
+    void SetSkinInputEnabled(bool on) { m_skinInputEnabled = on; }
+
     // ---- queries ----
     int GetClientWidth() const;
     int GetClientHeight() const;

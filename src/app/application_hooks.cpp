@@ -86,6 +86,8 @@ ZString ZApplicationHooks::GetPresetsFolder()
 
 bool ZApplicationHooks::IsRenderWindowWindowed() const { return m_app.IsWindowed(); }
 bool ZApplicationHooks::IsQuiet() const { return CommandLineOptions().silent; }
+bool ZApplicationHooks::IsSkinInputEnabled() const { return m_app.IsSkinInputEnabled(); }
+void ZApplicationHooks::SetSkinInputEnabled(bool enabled) { m_app.SetSkinInputEnabled(enabled); }
 
 // ---- the show's device ----
 

@@ -39,6 +39,10 @@ public:
     // ---- message box ----
     bool IsRenderWindowWindowed() const override;
     bool IsQuiet() const override;
+    // The box clears the application's own skin-input flag, so that boxes and
+    // dialogs nest on one flag.
+    bool IsSkinInputEnabled() const override;
+    void SetSkinInputEnabled(bool enabled) override;
 
 private:
     ZApplication& m_app;

@@ -22,6 +22,8 @@
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
+#include "platform/win/accelerators.h"
+#include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
 #include "sources/media_folders.h"
@@ -109,6 +111,9 @@ HRESULT ZApplication::InitApplication()
     const ZCommandLineOptions& options = CommandLineOptions();
     if (!options.parentWindow)
         PlaceWindowFromSettings();
+    // The keys of the accelerator table work in every window of the program.
+    if (GetRenderWindow())
+        InstallAccelerators(FindAcceleratorResource(IDR_ACCELERATORS), GetRenderWindow());
 
     g_meshManager = new ZMeshManager();
     NoteLifecycle("+ZMeshManager");
@@ -135,6 +140,8 @@ HRESULT ZApplication::InitApplication()
         if (settings->browserMode)
             m_services->CreateBrowserBar();
         m_services->ApplyLanguage();
+        if (!settings->attachMenuToRenderWindow)
+            m_services->MoveMenu();
         m_skinInputEnabled = true;
         if (!settings->GetHomePage().isEmpty())
             OpenShow(0, settings->GetHomePage(), false, true, true, true);
@@ -175,6 +182,7 @@ bool ZApplication::FillFontList(ZFontList& fonts)
 
 HRESULT ZApplication::ShutdownApplication()
 {
+    InstallAccelerators(nullptr, 0);
     if (ZSettings* settings = GetSettings()) {
         if (GetRenderWindow()) {
             Rect r = GetWindowRect(GetRenderWindow());

@@ -1,5 +1,7 @@
 #include "foundation/message_box.h"
 
+#include "foundation/display_path.h"
+
 #include "platform/sys/debug_output.h"
 
 const char16_t* const kProductCaption = u"ZanthMirova DX9";
@@ -25,8 +27,11 @@ MessageBoxHost*& CurrentHost()
     return host;
 }
 
-int Present(const MessageBoxRequest& request)
+int Present(const MessageBoxRequest& given)
 {
+    // Paths in a message are shown in the platform's form.
+    MessageBoxRequest request = given;
+    request.text = DisplayPath(given.text);
     MessageBoxSink& sink = CurrentSink();
     if (sink)
         return sink(request);

@@ -24,6 +24,16 @@ int TimeToX(const zplat::Rect& strip, int t, int length);
 // Draws the background, the stripes and the key lines on a device context.
 void Draw(zplat::DcHandle dc, const zplat::Rect& strip, int length, int currentTime, const int* keyTimes,
           int keyCount);
+// The tool window's time slider and key count label.
+constexpr int kTimeSliderId = 1037;
+constexpr int kKeyCountId = 1061;
+
+// The strip's rectangle in the dialog's client area; false without a dialog or slider.
+bool GetRect(zplat::WindowHandle dialog, zplat::Rect& out);
+// Draws the strip for the show and the layer's keys on the dialog and sets the
+// key count label; nothing without a dialog, show or layer.
+void DrawOnDialog(zplat::WindowHandle dialog, const ZShow* show, const ZLayer* layer);
+
 // The key count label: the count in decimal, a blank and "Keys" from the locale (list 1 text 13).
 ZString KeyCountText(int count);
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 using namespace zplat;
@@ -48,6 +49,17 @@ public:
     void StopAllMovies() override {
         if (log) log->push_back("StopAllMovies");
     }
+    // Skin buttons: each release takes the next of these commands.
+    std::vector<int> clicks;
+    int presses = 0, hovers = 0;
+    void UpdateHover() override { ++hovers; }
+    void PressButton(bool inBrowserBar) override { presses += inBrowserBar ? 1 : 100; }
+    int TakeClickedCommand(bool inBrowserBar) override {
+        if (!inBrowserBar || clicks.empty()) return -1;
+        const int id = clicks.front();
+        clicks.erase(clicks.begin());
+        return id;
+    }
 };
 
 class TestApp : public ZApplication {
@@ -70,6 +82,13 @@ public:
     }
     void SendToParentWindow(const char* m) override { sent.push_back(m); }
     void SaveSnapshot(const ZString& p) override { snapshots.push_back(p.ToUtf8()); }
+    // The command entry: records each id; knows only the ids in `known`.
+    std::vector<int> commands;
+    std::vector<int> known;
+    bool OnCommand(WindowHandle, int command) override {
+        commands.push_back(command);
+        return std::find(known.begin(), known.end(), command) != known.end();
+    }
     // A steady frame step of ms milliseconds.
     void SetFrameStep(int ms) {
         GetFrameTimer().Reset();
@@ -514,6 +533,60 @@ TEST(PickingRay, CentreOfTheViewLooksAlongTheCameraAxis) {
     // The left edge of the area points left by the horizontal half-angle.
     ZApplication::PickingRay(0, 187, 500, 375, projection, view, ray);
     EXPECT_NEAR(ray[3], -1.0f / projection._11, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, BrowserBarButtonsReachTheCommandEntry)
+{
+    TestApp app;
+    app.AdoptShow(DefaultShow());
+    app.SetSkinInputEnabled(true);
+    app.known = {40012};
+    FakeServices& s = *app.services;
+
+    app.HandleWindowMessage(0, WM_MOUSEMOVE, 0, MakeLParam(5, 5));
+    EXPECT_EQ(s.hovers, 1);
+    app.HandleWindowMessage(0, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    app.HandleWindowMessage(0, WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParam(5, 5));
+    EXPECT_EQ(s.presses, 3);  // a double click presses twice
+
+    // A known command is handled once.
+    s.clicks = {40012};
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_LBUTTONUP, 0, MakeLParam(5, 5)), 1);
+    EXPECT_EQ(app.commands, std::vector<int>{40012});
+
+    // An unknown one goes on as a menu command and is offered to the entry again.
+    app.commands.clear();
+    s.clicks = {40301};
+    app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(app.commands, (std::vector<int>{40301, 40301}));
+
+    // Play (-1040) plays from 0 while editing and stops otherwise; Stop (-1041) stops.
+    s.clicks = {-1040};
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(app.GetState(), PlayingWindowed);
+    EXPECT_EQ(app.GetStartTime(), 0);
+    s.clicks = {-1040};
+    app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(app.GetState(), Editing);
+    app.Play(0);
+    s.clicks = {-1041};
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(app.GetState(), Editing);
+
+    // No click pending, a miss, or a modal dialog open: nothing reaches the entry.
+    app.commands.clear();
+    s.clicks = {0};
+    app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0);
+    app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0);
+    app.SetSkinInputEnabled(false);
+    s.clicks = {40012};
+    app.HandleWindowMessage(0, WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(app.commands.empty());
+    EXPECT_TRUE(s.clicks.empty());  // the click was taken all the same
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,9 @@ TEST(CommandLine, UsageTextEndsTheProgram)
     Parsed p = Parse({"/?", "/F"});
     EXPECT_FALSE(p.result);
     ASSERT_EQ(capture.Shown().size(), 1u);
-    EXPECT_TRUE(capture.Shown()[0].text.isEqual(CommandLineUsageText()));
+    // The box shows the example path in the platform's form.
+    EXPECT_TRUE(capture.Shown()[0].text.isEqual(DisplayPath(CommandLineUsageText())));
+    EXPECT_NE(capture.Shown()[0].text.ToUtf8().find("/E=\"d:/temp/test.bmp\""), std::string::npos);
     EXPECT_EQ(capture.Shown()[0].icon, MessageIcon::Information);
     const std::string text = CommandLineUsageText().ToUtf8();
     EXPECT_EQ(text.rfind("Plays a ZanthMirova show\n\nZanthMirova [<PATH>] [/?] [/F]", 0), 0u);

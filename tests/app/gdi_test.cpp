@@ -306,3 +306,48 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gdi, RedrawingTheSamePixelsAsksForNoRepaint)
+{
+    // A window that draws on every paint must not keep repainting itself:
+    // only drawing that changes pixels schedules a paint.
+    int paints = 0;
+    WindowHandle w = CreateAppWindow(u"quiet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 60,
+                                     [&paints](const WindowMessage& m) -> LResult {
+                                         if (m.message == WM_PAINT)
+                                             ++paints;
+                                         return DefWindowProc(m);
+                                     });
+    auto drawAll = [&] {
+        DcHandle dc = GetDC(w);
+        GdiObject brush = CreateSolidBrush(0x3366CC);
+        FillRect(dc, {0, 0, 60, 30}, brush);
+        DeleteObject(brush);
+        SetPixel(dc, 70, 10, 0x00FF00);
+        Rect r{0, 30, 120, 60};
+        SetTextColor(dc, 0x0000FF);
+        DrawText(dc, u"Label", r, DT_LEFT | DT_SINGLELINE);
+        Canvas c(8, 8, 0xABCDEF);
+        BitBlt(dc, 100, 0, 8, 8, c.dc, 0, 0, SRCCOPY);
+        ReleaseDC(w, dc);
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            WindowMessage m;
+            while (PeekMessage(m, true))
+                DispatchMessage(m);
+        }
+    };
+    drawAll();
+    settle();
+    const int first = paints;
+    EXPECT_GT(first, 0);
+    drawAll();  // the same picture again
+    settle();
+    EXPECT_EQ(paints, first);
+    DestroyWindow(w);
+}
+
+}  // namespace

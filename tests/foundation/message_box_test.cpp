@@ -1,3 +1,4 @@
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 
 #include "platform/sys/debug_output.h"
@@ -129,4 +130,15 @@ TEST(DebugText, GoesToTheDebugOutput)
     OutputDebugText("Downloading ");
     OutputDebugText(static_cast<const char*>(nullptr));
     EXPECT_EQ(debug.Text(), "Cache Hit! http://x\nDownloading ");
+}
+
+TEST(MessageBox, PathsAreShownInThePlatformsForm)
+{
+    MessageBoxCapture capture;
+    ShowMessage(u"Could not load \\home\\me\\Show.zm", MESSAGE_ERROR);
+    ShowErrorBox(u"Error downloading C:\\Cache\\A.jpg");
+    ASSERT_EQ(capture.Shown().size(), 2u);
+    EXPECT_EQ(capture.Shown()[0].text, ZString(u"Could not load /home/me/Show.zm"));
+    EXPECT_EQ(capture.Shown()[1].text, ZString(u"Error downloading C:/Cache/A.jpg"));
+    EXPECT_EQ(DisplayPath(u"/already/fine.zm"), ZString(u"/already/fine.zm"));
 }

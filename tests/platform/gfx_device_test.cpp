@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx_test_support.h"
+#include "platform/gfx/ffp_program.h"
 #include "platform/gfx/gfx_config.h"
 
 namespace {
@@ -257,6 +258,115 @@ TEST_F(GfxDevice, PointLightMatchesTheLightingEquation) {
         }
         if (k.power == 255.0f) GfxSavePng(frame, "lit_point_light.png");
     }
+}
+
+// Programs made for the kinds of the enabled lights light every vertex exactly
+// as the one program for any light does.
+TEST_F(GfxDevice, ProgramsForTheEnabledLightsGiveTheSamePixels) {
+    Open(96, 96);
+    D3DXMATRIX proj, view;
+    D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 3, 1.0f, 1.0f, 100.0f);
+    const D3DXVECTOR3 eye(0.5f, 0.3f, -1.0f), at(0, 0, 8), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    device->SetTransform(D3DTS_PROJECTION, &proj);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(20, 30, 40));
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetFVF(kLitFvf);
+    D3DMATERIAL9 m{};
+    m.Diffuse = {0.8f, 0.6f, 1.0f, 1};
+    m.Ambient = {1.0f, 0.5f, 0.25f, 1};
+    m.Specular = {1.0f, 1.0f, 1.0f, 1};
+    m.Emissive = {0.05f, 0.0f, 0.1f, 0};
+    m.Power = 20.0f;
+    device->SetMaterial(&m);
+    // A bumpy surface of small triangles whose normals turn across it.
+    std::vector<LitVertex> surface;
+    for (int gy = 0; gy < 12; ++gy)
+        for (int gx = 0; gx < 12; ++gx) {
+            auto vertex = [](int x, int y) {
+                const float px = -3.0f + x * 0.5f, py = 3.0f - y * 0.5f;
+                D3DXVECTOR3 n(std::sin(px * 1.3f) * 0.6f, std::cos(py * 0.9f) * 0.5f, -1.0f);
+                D3DXVec3Normalize(&n, &n);
+                return LitVertex{px, py, 8.0f + 0.2f * px + 0.1f * py * py, n.x, n.y, n.z};
+            };
+            const LitVertex a = vertex(gx, gy), b = vertex(gx + 1, gy), c = vertex(gx, gy + 1),
+                            d = vertex(gx + 1, gy + 1);
+            surface.insert(surface.end(), {a, b, c, b, d, c});
+        }
+
+    auto light = [](D3DLIGHTTYPE type, D3DXVECTOR3 position, D3DXVECTOR3 direction, D3DCOLORVALUE colour) {
+        D3DLIGHT9 l{};
+        l.Type = type;
+        l.Diffuse = colour;
+        l.Specular = colour;
+        l.Ambient = {colour.r * 0.2f, colour.g * 0.2f, colour.b * 0.2f, 1};
+        l.Position = position;
+        l.Direction = direction;
+        l.Range = 4000.0f;
+        l.Attenuation0 = 1.0f;
+        l.Falloff = 1.0f;
+        l.Theta = 0.4f;
+        l.Phi = 0.9f;
+        return l;
+    };
+    D3DLIGHT9 point = light(D3DLIGHT_POINT, {1.5f, 1.0f, 5.0f}, {0, 0, 0}, {0.9f, 0.7f, 0.5f, 1});
+    D3DLIGHT9 fading = light(D3DLIGHT_POINT, {-2.0f, -1.0f, 6.0f}, {0, 0, 0}, {0.3f, 0.9f, 0.6f, 1});
+    fading.Attenuation0 = 0.5f;
+    fading.Attenuation1 = 0.2f;
+    fading.Attenuation2 = 0.05f;
+    fading.Range = 4.5f;  // part of the surface lies beyond it
+    D3DLIGHT9 spot = light(D3DLIGHT_SPOT, {0.0f, 0.5f, 2.0f}, {0.1f, -0.1f, 1.0f}, {1.0f, 1.0f, 0.8f, 1});
+    spot.Falloff = 2.0f;
+    D3DLIGHT9 sun = light(D3DLIGHT_DIRECTIONAL, {0, 0, 0}, {-0.5f, -0.7f, 1.0f}, {0.4f, 0.4f, 0.7f, 1});
+
+    struct Case {
+        const char* name;
+        std::vector<D3DLIGHT9> lights;
+        bool specular;
+        bool localViewer;
+    };
+    const Case cases[] = {
+        {"point", {point}, true, true},
+        {"attenuated point with a range", {fading}, true, true},
+        {"spot", {spot}, true, true},
+        {"directional", {sun}, true, false},
+        {"all kinds without specular", {point, fading, spot, sun}, false, true},
+        {"all kinds with specular", {sun, spot, fading, point}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DWORD i = 0; i < 8; ++i) device->LightEnable(i, FALSE);
+        for (size_t i = 0; i < c.lights.size(); ++i) {
+            device->SetLight(static_cast<DWORD>(i * 2), &c.lights[i]);  // gaps between enabled slots
+            device->LightEnable(static_cast<DWORD>(i * 2), TRUE);
+        }
+        device->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
+        device->SetRenderState(D3DRS_LOCALVIEWER, c.localViewer);
+        ZGfxFrame frames[2];
+        for (int specialised = 0; specialised < 2; ++specialised) {
+            zgfx::SetFfpLightSpecialisation(specialised != 0);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(surface.size() / 3),
+                                              surface.data(), sizeof(LitVertex)),
+                      D3D_OK);
+            PresentFrame();
+            frames[specialised] = frame;
+        }
+        zgfx::SetFfpLightSpecialisation(true);
+        ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+        int differing = 0, lit = 0;
+        for (size_t i = 0; i < frames[0].pixels.size(); ++i) {
+            differing += frames[0].pixels[i] != frames[1].pixels[i];
+            lit += (i % 4 != 3) && frames[1].pixels[i] > 60;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, 500);  // the lights really lit the surface
+    }
+    GfxSavePng(frame, "lit_every_light_kind.png");
 }
 
 TEST_F(GfxDevice, SpecularIsAddedAfterTexturing) {

@@ -94,7 +94,7 @@ TEST(ResolveMediaPath, WebShowsAndUrls)
     EXPECT_TRUE(ResolveMediaPath(u"D:\\pics\\a.jpg", webShow, true, true).isEmpty());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(),
-              "Error loading:\n\n\"D:\\pics\\a.jpg\"\n\nShows stored on a web server can't use local media files. "
+              "Error loading:\n\n\"D:/pics/a.jpg\"\n\nShows stored on a web server can't use local media files. "
               "You have to save the show to your harddisk with the menu item FILE / SAVE SHOW + ALL MEDIA FILES... "
               "before you can edit it.");
     // A local absolute path is refused the same way.

@@ -133,3 +133,61 @@ TEST_F(KeyTimeline, PictureOfTheStrip)
 }
 
 }  // namespace
+
+#include "foundation/control_helpers.h"
+#include "layers/camera_layer.h"
+#include "resources/resources.h"
+#include "show/show.h"
+
+namespace {
+
+TEST(KeyTimelineOnToolWindow, StripAboveTheSliderAndTheKeyCount)
+{
+    uitest::StartWindows();
+    ZLocale english;
+    ZLocale* saved = g_pLocale;
+    g_pLocale = &english;
+    const zplat::DialogTemplate* dialogTemplate = FindDialogResource(IDD_TOOL_WINDOW);
+    ASSERT_NE(dialogTemplate, nullptr);
+    WindowHandle dialog = CreateDialogFromTemplate(*dialogTemplate, 0, [](const WindowMessage&) { return 0; });
+    ASSERT_NE(dialog, 0u);
+
+    Rect slider, strip;
+    ASSERT_TRUE(GetDlgItemRect(dialog, keytimeline::kTimeSliderId, slider));
+    ASSERT_TRUE(keytimeline::GetRect(dialog, strip));
+    EXPECT_EQ(strip.left, slider.left + 13);
+    EXPECT_EQ(strip.right, slider.right - 13);
+    EXPECT_EQ(strip.top, slider.top - 21);
+    EXPECT_EQ(strip.bottom, slider.top - 2);
+    EXPECT_FALSE(keytimeline::GetRect(0, strip));
+
+    ZShow show;
+    auto* camera = new ZCameraLayer(&show);
+    ASSERT_TRUE(show.AddLayer(camera));
+    keytimeline::DrawOnDialog(dialog, &show, camera);
+    EXPECT_EQ(GetDlgItemTextString(dialog, keytimeline::kKeyCountId, 0), ZString(u"0 Keys"));
+
+    for (int t : {0, 1000, 3000}) {
+        camera->CurrentValues().time = t;
+        camera->SetKey();
+    }
+    show.SetShowTime(1000);
+    keytimeline::DrawOnDialog(dialog, &show, camera);
+    EXPECT_EQ(GetDlgItemTextString(dialog, keytimeline::kKeyCountId, 0),
+              keytimeline::KeyCountText(camera->GetKeyCount()));
+    ASSERT_EQ(camera->GetKeyCount(), 3);
+    const int length = show.GetLength();
+    const int y = (strip.top + strip.bottom) / 2;
+    EXPECT_EQ(uitest::WindowPixel(dialog, keytimeline::TimeToX(strip, 0, length), y), 0x000000u);
+    EXPECT_EQ(uitest::WindowPixel(dialog, keytimeline::TimeToX(strip, 1000, length), y), keytimeline::kCurrentKeyColour);
+    EXPECT_EQ(uitest::WindowPixel(dialog, keytimeline::TimeToX(strip, 3000, length), y),
+              3000 <= length ? 0x000000u : MakeColorRef(228, 228, 228));
+
+    // Nothing without a show or layer.
+    keytimeline::DrawOnDialog(dialog, nullptr, camera);
+    keytimeline::DrawOnDialog(dialog, &show, nullptr);
+    DestroyWindow(dialog);
+    g_pLocale = saved;
+}
+
+}  // namespace

@@ -69,7 +69,79 @@ std::string Source(int source, const char* material, const FfpKey& key) {
     return material;
 }
 
+bool g_lightSpecialisation = true;
+
+// Replaces every "[i]" of a code template by the light's index.
+std::string ForLight(std::string code, unsigned index) {
+    const std::string with = "[" + std::to_string(index) + "]";
+    for (size_t at = code.find("[i]"); at != std::string::npos; at = code.find("[i]", at + with.size()))
+        code.replace(at, 3, with);
+    return code;
+}
+
+// The code of one enabled light: only what its kind needs, so each vertex
+// pays for the lights that are on and nothing more. The arithmetic is the
+// same in every variant, so the results are too.
+std::string LightCode(const FfpKey& key, unsigned index) {
+    const std::uint8_t kind = key.lightKinds[index] & kFfpLightKindMask;
+    const bool constantOnly = (key.lightKinds[index] & kFfpLightConstantAttenuation) != 0;
+    std::string s = "  {\n    vec3 L;\n    float atten = 1.0;\n";
+    std::string close = "  }\n";
+    // Distance, range and attenuation of a positioned light.
+    const std::string positioned =
+        "    vec3 d = uLightPos[i] - P;\n    float dist = length(d);\n"
+        "    if (!(dist > uLightAtten[i].w)) {\n"
+        "    L = (dist > 0.0) ? d / dist : vec3(0.0);\n" +
+        std::string(constantOnly ? "    float denom = uLightAtten[i].x;\n"
+                                 : "    float denom = uLightAtten[i].x + uLightAtten[i].y * dist + "
+                                   "uLightAtten[i].z * dist * dist;\n") +
+        "    atten = (denom > 0.0) ? 1.0 / denom : 1.0;\n";
+    const std::string spot =
+        "    vec3 sd = uLightDir[i];\n    if (dot(sd, sd) > 0.0) sd = normalize(sd);\n"
+        "    float rho = dot(-L, sd);\n    float spot = 0.0;\n"
+        "    if (rho > uLightSpot[i].x) spot = 1.0;\n"
+        "    else if (rho > uLightSpot[i].y) spot = pow((rho - uLightSpot[i].y) / max(uLightSpot[i].x - "
+        "uLightSpot[i].y, 1e-6), uLightSpot[i].z);\n"
+        "    atten *= spot;\n";
+    const std::string directional = "    L = -uLightDir[i];\n    if (dot(L, L) > 0.0) L = normalize(L);\n";
+    switch (kind) {
+    case kFfpLightDirectional: s += directional; break;
+    case kFfpLightPoint:
+        s += positioned;
+        close = "    }\n" + close;
+        break;
+    case kFfpLightSpot:
+        s += positioned + spot;
+        close = "    }\n" + close;
+        break;
+    default:
+        // Any kind: the light's type is read from its values.
+        s += "    float type = uLightSpot[i].w;\n    bool lit = true;\n"
+             "    if (type == 3.0) {\n" + directional + "    } else {\n" + positioned +
+             "    if (type == 2.0) {\n" + spot + "    }\n    } else lit = false;\n    }\n"
+             "    if (lit) {\n";
+        close = "    }\n" + close;
+        break;
+    }
+    s += "    ambientSum += uLightAmbient[i].rgb * atten;\n"
+         "    float NdotL = dot(N, L);\n"
+         "    if (NdotL > 0.0) {\n"
+         "      diffuseSum += uLightDiffuse[i].rgb * (NdotL * atten);\n";
+    if (key.specular) {
+        s += "      vec3 H = L + V;\n"
+             "      if (dot(H, H) > 0.0) {\n"
+             "        float NdotH = dot(N, normalize(H));\n"
+             "        if (NdotH > 0.0) specularSum += uLightSpecular[i].rgb * (pow(NdotH, uMatPower) * atten);\n"
+             "      }\n";
+    }
+    s += "    }\n" + close;
+    return ForLight(s, index);
+}
+
 }  // namespace
+
+void SetFfpLightSpecialisation(bool on) { g_lightSpecialisation = on; }
+bool IsFfpLightSpecialisationOn() { return g_lightSpecialisation; }
 
 std::string FfpProgramCache::VertexSource(const FfpKey& key) {
     std::string s = kVertexHeader;
@@ -91,7 +163,7 @@ std::string FfpProgramCache::VertexSource(const FfpKey& key) {
              "  clip.z = 2.0 * clip.z - clip.w;\n"
              "  gl_Position = clip;\n";
     }
-    s += "  gl_PointSize = uPointSize;\n";
+    if (key.pointSize) s += "  gl_PointSize = uPointSize;\n";
     s += "  vec4 diffuse;\n  vec4 specular;\n";
     if (key.lighting && !key.pretransformed) {
         s += "  vec3 P = P4.xyz;\n  vec3 N = uNormalMatrix * aNormal;\n";
@@ -103,36 +175,7 @@ std::string FfpProgramCache::VertexSource(const FfpKey& key) {
         s += "  vec3 ambientSum = uGlobalAmbient.rgb;\n  vec3 diffuseSum = vec3(0.0);\n  vec3 specularSum = vec3(0.0);\n";
         s += key.localViewer ? "  vec3 V = (dot(P, P) > 0.0) ? normalize(-P) : vec3(0.0, 0.0, -1.0);\n"
                              : "  vec3 V = vec3(0.0, 0.0, -1.0);\n";
-        s += "  for (int i = 0; i < " + std::to_string(key.lightCount) + "; ++i) {\n"
-             "    vec3 L;\n    float atten = 1.0;\n"
-             "    float type = uLightSpot[i].w;\n"
-             "    if (type == 3.0) {\n      L = -uLightDir[i];\n      if (dot(L, L) > 0.0) L = normalize(L);\n    } else {\n"
-             "      vec3 d = uLightPos[i] - P;\n      float dist = length(d);\n"
-             "      if (dist > uLightAtten[i].w) continue;\n"
-             "      L = (dist > 0.0) ? d / dist : vec3(0.0);\n"
-             "      float denom = uLightAtten[i].x + uLightAtten[i].y * dist + uLightAtten[i].z * dist * dist;\n"
-             "      atten = (denom > 0.0) ? 1.0 / denom : 1.0;\n"
-             "      if (type == 2.0) {\n"
-             "        vec3 sd = uLightDir[i];\n        if (dot(sd, sd) > 0.0) sd = normalize(sd);\n"
-             "        float rho = dot(-L, sd);\n"
-             "        float spot = 0.0;\n"
-             "        if (rho > uLightSpot[i].x) spot = 1.0;\n"
-             "        else if (rho > uLightSpot[i].y) spot = pow((rho - uLightSpot[i].y) / max(uLightSpot[i].x - uLightSpot[i].y, 1e-6), uLightSpot[i].z);\n"
-             "        atten *= spot;\n"
-             "      }\n"
-             "    }\n"
-             "    ambientSum += uLightAmbient[i].rgb * atten;\n"
-             "    float NdotL = dot(N, L);\n"
-             "    if (NdotL > 0.0) {\n"
-             "      diffuseSum += uLightDiffuse[i].rgb * (NdotL * atten);\n";
-        if (key.specular) {
-            s += "      vec3 H = L + V;\n"
-                 "      if (dot(H, H) > 0.0) {\n"
-                 "        float NdotH = dot(N, normalize(H));\n"
-                 "        if (NdotH > 0.0) specularSum += uLightSpecular[i].rgb * (pow(NdotH, uMatPower) * atten);\n"
-                 "      }\n";
-        }
-        s += "    }\n  }\n";
+        for (unsigned i = 0; i < key.lightCount && i < kFfpLights; ++i) s += LightCode(key, i);
         s += "  diffuse = vec4(clamp(mEmissive.rgb + mAmbient.rgb * ambientSum + mDiffuse.rgb * diffuseSum, 0.0, 1.0),"
              " clamp(mDiffuse.a, 0.0, 1.0));\n";
         s += "  specular = vec4(clamp(mSpecular.rgb * specularSum, 0.0, 1.0), 0.0);\n";

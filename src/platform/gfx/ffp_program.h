@@ -23,6 +23,18 @@ struct FfpStageKey {
     std::uint8_t texCoord = 0;  // texture-coordinate set 0 or 1
 };
 
+// What the code of one enabled light evaluates: its kind, and whether its
+// attenuation is the constant term alone. Kind 0 is code for any light, the
+// kind read from the light's values at run time.
+enum FfpLightKind : std::uint8_t {
+    kFfpLightAny = 0,
+    kFfpLightPoint = 1,
+    kFfpLightSpot = 2,
+    kFfpLightDirectional = 3,
+    kFfpLightKindMask = 0x0F,
+    kFfpLightConstantAttenuation = 0x10,  // attenuation 1 and 2 are zero
+};
+
 struct FfpKey {
     std::uint8_t pretransformed = 0;  // positions are screen x, y, z, rhw
     std::uint8_t lighting = 0;
@@ -30,10 +42,12 @@ struct FfpKey {
     std::uint8_t localViewer = 1;
     std::uint8_t normalize = 0;
     std::uint8_t flat = 0;
+    std::uint8_t pointSize = 0;  // points are drawn: the program writes their size
     std::uint8_t hasColor = 0;     // the vertex carries a diffuse colour
     std::uint8_t hasSpecular = 0;  // the vertex carries a specular colour
     std::uint8_t diffuseSource = 0, ambientSource = 0, specularSource = 0, emissiveSource = 0;
     std::uint8_t lightCount = 0;
+    std::uint8_t lightKinds[kFfpLights] = {};  // FfpLightKind of each enabled light, in order
     std::uint8_t alphaFunc = 0;  // 0: no alpha test, else the compare function
     std::uint8_t stageCount = 0;
     FfpStageKey stages[kFfpStages];
@@ -62,6 +76,11 @@ enum FfpAttrib : unsigned {
     kAttribTex1 = 5,
     kAttribTangent = 6
 };
+
+// Programs specialised on the kinds of the enabled lights (the default), or
+// one code for any light (for comparing the two in tests).
+void SetFfpLightSpecialisation(bool on);
+bool IsFfpLightSpecialisationOn();
 
 class FfpProgramCache {
 public:

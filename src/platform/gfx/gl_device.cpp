@@ -892,7 +892,7 @@ unsigned GlDevice::BindStageTexture(unsigned stage) {
     return target;
 }
 
-bool GlDevice::PrepareDraw(const Layout& layout) {
+bool GlDevice::PrepareDraw(const Layout& layout, bool pointList) {
     if (!GlContextAcquire() || !programs_) return false;
     GlDrainDeletes();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -988,6 +988,7 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
     key.localViewer = rs_[D3DRS_LOCALVIEWER] ? 1 : 0;
     key.normalize = rs_[D3DRS_NORMALIZENORMALS] ? 1 : 0;
     key.flat = rs_[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    key.pointSize = pointList || rs_[D3DRS_FILLMODE] == D3DFILL_POINT;
     key.hasColor = layout.hasColor;
     key.hasSpecular = layout.hasSpecular;
     if (key.lighting) {
@@ -1004,6 +1005,18 @@ bool GlDevice::PrepareDraw(const Layout& layout) {
         for (unsigned i = 0; i < kD3DMaxLights; ++i)
             if (lightEnabled_[i]) lightIndex[lightCount++] = i;
     key.lightCount = static_cast<std::uint8_t>(lightCount);
+    if (IsFfpLightSpecialisationOn()) {
+        for (unsigned n = 0; n < lightCount; ++n) {
+            const D3DLIGHT9& L = lights_[lightIndex[n]];
+            std::uint8_t kind = kFfpLightAny;
+            if (L.Type == D3DLIGHT_POINT) kind = kFfpLightPoint;
+            else if (L.Type == D3DLIGHT_SPOT) kind = kFfpLightSpot;
+            else if (L.Type == D3DLIGHT_DIRECTIONAL) kind = kFfpLightDirectional;
+            if (kind != kFfpLightAny && L.Attenuation1 == 0.0f && L.Attenuation2 == 0.0f)
+                kind |= kFfpLightConstantAttenuation;
+            key.lightKinds[n] = kind;
+        }
+    }
     if (rs_[D3DRS_ALPHATESTENABLE] && rs_[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
         key.alphaFunc = static_cast<std::uint8_t>(rs_[D3DRS_ALPHAFUNC]);
     unsigned stages = 0;
@@ -1122,7 +1135,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     GLsizei count;
     if (!vertices || stride == 0 || !PrimitiveInfo(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
     const Layout layout = CurrentLayout();
-    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(count) * stride, vertices);
     BindAttributes(layout, stride, 0);
@@ -1140,7 +1153,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
         !PrimitiveInfo(type, primitiveCount, &mode, &count))
         return D3DERR_INVALIDCALL;
     const Layout layout = CurrentLayout();
-    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(minVertexIndex + numVertices) * stride, vertices);
@@ -1162,7 +1175,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
         vb.Size())
         return D3DERR_INVALIDCALL;
     const Layout layout = CurrentLayout();
-    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     if (!vb.BindForDraw(GL_ARRAY_BUFFER)) return D3DERR_DRIVERINTERNALERROR;
     BindAttributes(layout, streamStride_, streamOffset_);
     glDrawArrays(mode, static_cast<GLint>(startVertex), count);
@@ -1180,7 +1193,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexInde
     const size_t indexSize = ib->GetFormat() == D3DFMT_INDEX16 ? 2 : 4;
     if ((static_cast<std::uint64_t>(startIndex) + count) * indexSize > ib->Store().Size()) return D3DERR_INVALIDCALL;
     const Layout layout = CurrentLayout();
-    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     if (!vb.BindForDraw(GL_ARRAY_BUFFER) || !ib->Store().BindForDraw(GL_ELEMENT_ARRAY_BUFFER))
         return D3DERR_DRIVERINTERNALERROR;
     BindAttributes(layout, streamStride_, streamOffset_);
@@ -1193,7 +1206,7 @@ HRESULT GlDevice::DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D
                                   UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount) {
     if (faceCount == 0 || vertexCount == 0 || stride == 0) return D3DERR_INVALIDCALL;
     const Layout layout = CurrentLayout();
-    if (!PrepareDraw(layout)) return D3DERR_DRIVERINTERNALERROR;
+    if (!PrepareDraw(layout, false)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     BindAttributes(layout, stride, 0);

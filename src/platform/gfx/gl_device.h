@@ -126,7 +126,8 @@ private:
     bool MakeBackBuffer(unsigned width, unsigned height);
     Layout CurrentLayout() const;
     // Binds the back buffer, applies every state, binds textures and the program.
-    bool PrepareDraw(const Layout& layout);
+    // pointList: the draw is of points (the program then writes the point size).
+    bool PrepareDraw(const Layout& layout, bool pointList);
     // The effect program's part of a draw: its textures, constants and uniforms.
     bool PrepareEffectDraw();
     void ReleaseEffectPrograms();

@@ -19,11 +19,18 @@ QRect FillSpan(QImage& image, int x0, int y0, int x1, int y1, QRgb color)
     y1 = std::min(y1, image.height());
     if (x0 >= x1 || y0 >= y1)
         return {};
+    // Only pixels that really change ask for a repaint: a window that redraws
+    // the same picture on every paint must not keep itself repainting.
+    bool changed = false;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(row + x0, row + x1, color);
+        for (int x = x0; x < x1; ++x)
+            if (row[x] != color) {
+                changed = true;
+                row[x] = color;
+            }
     }
-    return QRect(x0, y0, x1 - x0, y1 - y0);
+    return changed ? QRect(x0, y0, x1 - x0, y1 - y0) : QRect();
 }
 
 struct PenInfo {
@@ -50,7 +57,10 @@ QRect PenDot(QImage& image, const PenInfo& pen, int x, int y)
     if (pen.width <= 1) {
         if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
             return {};
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pen.color;
+        QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+        if (pixel == pen.color)
+            return {};
+        pixel = pen.color;
         return QRect(x, y, 1, 1);
     }
     const int half = pen.width / 2;
@@ -229,8 +239,11 @@ ColorRef SetPixel(DcHandle dc, int x, int y, ColorRef color)
     QImage* image = DcTarget(dc);
     if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height())
         return kInvalidColor;
-    reinterpret_cast<QRgb*>(image->scanLine(y))[x] = ColorRefToRgb(color);
-    DcChanged(dc, QRect(x, y, 1, 1));
+    QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
+    if (pixel != ColorRefToRgb(color)) {
+        pixel = ColorRefToRgb(color);
+        DcChanged(dc, QRect(x, y, 1, 1));
+    }
     return color & 0xFFFFFF;
 }
 
@@ -296,6 +309,13 @@ bool StretchBlt(DcHandle dest, int x, int y, int width, int height, DcHandle sou
     const int cx1 = std::min(x0 + w, target->width()), cy1 = std::min(y0 + h, target->height());
     if (cx0 >= cx1 || cy0 >= cy1)
         return true;
+    bool changed = false;
+    auto put = [&changed](QRgb& pixel, QRgb value) {
+        if (pixel != value) {
+            pixel = value;
+            changed = true;
+        }
+    };
     for (int ty = cy0; ty < cy1; ++ty) {
         auto* out = reinterpret_cast<QRgb*>(target->scanLine(ty));
         int row = ty - y0;
@@ -313,16 +333,17 @@ bool StretchBlt(DcHandle dest, int x, int y, int width, int height, DcHandle sou
             if (mirrorX)
                 col = w - 1 - col;
             if (!usesSource) {
-                out[tx] = rop == PATCOPY ? pattern : Combine(0, out[tx], rop);
+                put(out[tx], rop == PATCOPY ? pattern : Combine(0, out[tx], rop));
                 continue;
             }
             const int sx = identityX ? sx0 + col : sx0 + static_cast<int>(static_cast<long long>(col) * scaleW / w);
             if (sx < 0 || sx >= src->width())
                 continue;
-            out[tx] = Combine(in[sx], out[tx], rop);
+            put(out[tx], Combine(in[sx], out[tx], rop));
         }
     }
-    DcChanged(dest, QRect(cx0, cy0, cx1 - cx0, cy1 - cy0));
+    if (changed)
+        DcChanged(dest, QRect(cx0, cy0, cx1 - cx0, cy1 - cy0));
     return true;
 }
 

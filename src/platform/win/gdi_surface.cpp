@@ -1,5 +1,7 @@
 #include "platform/win/gdi_surface_qt.h"
 
+#include "platform/win/widget_handles.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -58,8 +60,14 @@ QImage* WindowSurface(WindowHandle window)
 void NoteWindowSurfaceChanged(WindowHandle window, const QRect& rect)
 {
     auto it = Surfaces().find(window);
-    if (it != Surfaces().end() && it->second.widget && !rect.isEmpty())
-        it->second.widget->update(rect);
+    if (it == Surfaces().end() || !it->second.widget || rect.isEmpty())
+        return;
+    QWidget* widget = it->second.widget;
+    // Drawing is no request to paint: a dialog's procedure is not told WM_PAINT
+    // for it (or drawing on WM_PAINT would never end). A top-level window's
+    // menu bar lies above its client area.
+    widget->setProperty("zmDrawingUpdate", true);
+    widget->update(rect.translated(0, widget->isWindow() ? detail::MenuBarHeight(widget) : 0));
 }
 
 void PaintWindowSurface(WindowHandle window, QPainter& painter, const QRect& rect)
@@ -81,7 +89,10 @@ void InvalidateRect(WindowHandle window, const Rect* rect)
     if (it == Surfaces().end() || !it->second.widget)
         return;
     if (rect)
-        it->second.widget->update(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
+        it->second.widget->update(QRect(rect->left, rect->top, rect->Width(), rect->Height())
+                                      .translated(0, it->second.widget->isWindow()
+                                                         ? detail::MenuBarHeight(it->second.widget)
+                                                         : 0));
     else
         it->second.widget->update();
 }

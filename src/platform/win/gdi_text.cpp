@@ -94,13 +94,17 @@ int DrawText(DcHandle dc, const std::u16string& text, Rect& rect, unsigned forma
     painter.setFont(font);
     if (!(format & DT_NOCLIP))
         painter.setClipRect(box);
-    QRect drawn = painter.boundingRect(box, flags, shown);
+    const QRect drawn = painter.boundingRect(box, flags, shown);
+    const QRect touched = ((format & DT_NOCLIP) ? drawn : drawn & box) & image->rect();
+    const QImage before = image->copy(touched);
     if (d->bkMode == OPAQUE)
         painter.fillRect(drawn, QColor(ColorRefToRgb(d->bkColor)));
     painter.setPen(QColor(ColorRefToRgb(d->textColor)));
     painter.drawText(box, flags, shown);
     painter.end();
-    DcChanged(dc, (format & DT_NOCLIP) ? drawn : drawn & box);
+    // The same text drawn again over itself changes nothing and asks for no repaint.
+    if (image->copy(touched) != before)
+        DcChanged(dc, touched);
     return drawn.height();
 }
 
@@ -114,6 +118,8 @@ bool TextOut(DcHandle dc, int x, int y, const std::u16string& text)
     const QFont font = DcFont(*d);
     const QFontMetrics metrics(font);
     const QRect drawn(x, y, metrics.horizontalAdvance(s), metrics.height());
+    const QRect touched = drawn.adjusted(-2, -2, 2, 2) & image->rect();
+    const QImage before = image->copy(touched);
     QPainter painter(image);
     painter.setFont(font);
     if (d->bkMode == OPAQUE)
@@ -121,7 +127,8 @@ bool TextOut(DcHandle dc, int x, int y, const std::u16string& text)
     painter.setPen(QColor(ColorRefToRgb(d->textColor)));
     painter.drawText(x, y + metrics.ascent(), s);
     painter.end();
-    DcChanged(dc, drawn);
+    if (image->copy(touched) != before)
+        DcChanged(dc, touched);
     return true;
 }
 

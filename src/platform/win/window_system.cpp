@@ -1,11 +1,13 @@
 #include "platform/win/window_system.h"
 
 #include "platform/win/gdi_surface_qt.h"
+#include "platform/win/widget_handles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -47,7 +49,6 @@ std::deque<WindowMessage>& Queue()
     return queue;
 }
 
-WindowHandle g_nextHandle = 0x1000;
 std::function<void(const WindowMessage&)> g_observer;
 int g_argc = 1;
 char g_arg0[] = "zanthmirova";
@@ -131,7 +132,10 @@ protected:
         // The window's pixels are its retained surface: presented frames and
         // everything drawn through its device contexts.
         QPainter painter(this);
-        PaintWindowSurface(m_handle, painter, event->rect());
+        // A menu bar sits above the client area that the surface stands for.
+        const int bar = detail::MenuBarHeight(this);
+        painter.translate(0, bar);
+        PaintWindowSurface(m_handle, painter, event->rect().translated(0, -bar));
         Post(WM_PAINT, 0, 0);
     }
 
@@ -148,8 +152,19 @@ protected:
         }
         m_wasMaximized = kind == SIZE_MAXIMIZED;
         m_wasMinimized = kind == SIZE_MINIMIZED;
-        Send(WM_SIZE, kind, MakeLParam(width(), height()));
+        SendClientSize(kind);
     }
+
+public:
+    // The menu bar spans the top; the client area is what lies below it.
+    void SendClientSize(WParam kind)
+    {
+        if (QMenuBar* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar->setGeometry(0, 0, width(), bar->sizeHint().height());
+        Send(WM_SIZE, kind, MakeLParam(width(), height() - detail::MenuBarHeight(this)));
+    }
+
+protected:
 
     void changeEvent(QEvent* event) override
     {
@@ -157,7 +172,7 @@ protected:
             WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             bool changed = (kind == SIZE_MINIMIZED) != m_wasMinimized || (kind == SIZE_MAXIMIZED) != m_wasMaximized;
             if (changed) {
-                Send(WM_SIZE, kind, MakeLParam(width(), height()));
+                SendClientSize(kind);
                 m_wasMaximized = kind == SIZE_MAXIMIZED;
                 m_wasMinimized = kind == SIZE_MINIMIZED;
             }
@@ -194,7 +209,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override
     {
         int delta = e->angleDelta().y();
-        QPoint p = e->position().toPoint();
+        QPoint p = e->position().toPoint() - QPoint(0, detail::MenuBarHeight(this));
         Post(WM_MOUSEWHEEL, (static_cast<WParam>(delta & 0xFFFF) << 16) | MouseKeys(e->buttons(), e->modifiers()),
              MakeLParam(p.x(), p.y()));
     }
@@ -218,7 +233,7 @@ protected:
 private:
     void Mouse(unsigned message, QMouseEvent* e)
     {
-        QPoint p = e->position().toPoint();
+        QPoint p = e->position().toPoint() - QPoint(0, detail::MenuBarHeight(this));
         Post(message, MouseKeys(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
     }
 
@@ -264,11 +279,12 @@ WindowHandle CreateAppWindow(const std::u16string& title, unsigned style, int x,
 {
     if (!InitWindowSystem())
         return 0;
-    WindowHandle handle = g_nextHandle++;
+    WindowHandle handle = detail::NewWindowHandle();
     WindowRecord& record = Windows()[handle];
     record.proc = std::move(proc);
     record.style = style;
     record.widget = new RenderWidget(handle);
+    detail::RegisterWidget(handle, record.widget, detail::WidgetKind::RenderWindow);
     AttachWindowSurface(handle, record.widget);
     record.widget->setWindowTitle(QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size())));
     record.widget->programmaticResize = true;
@@ -290,14 +306,17 @@ WindowHandle CreateAppWindow(const std::u16string& title, unsigned style, int x,
 
 bool IsWindow(WindowHandle window)
 {
-    return Widget(window) != nullptr;
+    return Widget(window) != nullptr || detail::WidgetOf(window) != nullptr;
 }
 
 void DestroyWindow(WindowHandle window)
 {
     auto it = Windows().find(window);
-    if (it == Windows().end())
+    if (it == Windows().end()) {
+        if (detail::WidgetOf(window))
+            detail::DestroyChildOrDialog(window);
         return;
+    }
     SendMessage(window, WM_DESTROY, 0, 0);
     it = Windows().find(window);  // the procedure may have destroyed it already
     if (it == Windows().end())
@@ -305,6 +324,7 @@ void DestroyWindow(WindowHandle window)
     RenderWidget* widget = it->second.widget;
     std::unique_ptr<QWindow> parent = std::move(it->second.foreignParent);
     Windows().erase(it);
+    detail::UnregisterWidget(window);
     DetachWindowSurface(window);
     widget->hide();
     delete widget;
@@ -316,12 +336,14 @@ void ShowWindow(WindowHandle window, bool show)
         w->programmaticResize = true;
         w->setVisible(show);
         w->programmaticResize = false;
+    } else if (QWidget* other = detail::WidgetOf(window)) {
+        other->setVisible(show);
     }
 }
 
 bool IsWindowVisible(WindowHandle window)
 {
-    RenderWidget* w = Widget(window);
+    QWidget* w = detail::WidgetOf(window);
     return w && w->isVisible();
 }
 
@@ -329,27 +351,37 @@ void SetWindowText(WindowHandle window, const std::u16string& text)
 {
     if (RenderWidget* w = Widget(window))
         w->setWindowTitle(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    else if (QWidget* other = detail::WidgetOf(window))
+        detail::SetWidgetText(other, detail::ToQString(text));
 }
 
 std::u16string GetWindowText(WindowHandle window)
 {
-    RenderWidget* w = Widget(window);
-    return w ? w->windowTitle().toStdU16String() : std::u16string();
+    if (RenderWidget* w = Widget(window))
+        return w->windowTitle().toStdU16String();
+    QWidget* other = detail::WidgetOf(window);
+    return other ? detail::WidgetText(other).toStdU16String() : std::u16string();
 }
 
 Rect GetClientRect(WindowHandle window)
 {
-    RenderWidget* w = Widget(window);
+    QWidget* w = detail::WidgetOf(window);
     if (!w)
         return {};
-    return {0, 0, w->width(), w->height()};
+    if (QWidget* client = detail::ClientWidgetOf(window); client != w)
+        return {0, 0, client->width(), client->height()};
+    return {0, 0, w->width(), w->height() - (w->isWindow() ? detail::MenuBarHeight(w) : 0)};
 }
 
 Rect GetWindowRect(WindowHandle window)
 {
-    RenderWidget* w = Widget(window);
+    QWidget* w = detail::WidgetOf(window);
     if (!w)
         return {};
+    if (!w->isWindow()) {
+        QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        return {origin.x(), origin.y(), origin.x() + w->width(), origin.y() + w->height()};
+    }
     QRect g = w->frameGeometry();
     return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
@@ -371,6 +403,18 @@ void MoveWindow(WindowHandle window, const Rect& r)
             w->setGeometry(r.left, r.top, r.Width(), r.Height());
         }
         w->programmaticResize = false;
+    } else if (QWidget* other = detail::WidgetOf(window)) {
+        // A top-level window takes its outer rectangle; a control its rectangle in
+        // the parent's client co-ordinates.
+        if (other->isWindow()) {
+            QRect frame = other->frameGeometry();
+            QRect inner = other->geometry();
+            int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+            other->move(r.left, r.top);
+            other->resize(std::max(0, r.Width() - dw), std::max(0, r.Height() - dh));
+        } else {
+            other->setGeometry(r.left, r.top, r.Width(), r.Height());
+        }
     }
 }
 
@@ -449,10 +493,12 @@ void GetScreenSize(int& width, int& height)
 
 bool GetCursorClientPos(WindowHandle window, int& x, int& y)
 {
-    RenderWidget* w = Widget(window);
+    QWidget* w = detail::ClientWidgetOf(window);
     if (!w)
         return false;
     QPoint p = w->mapFromGlobal(QCursor::pos());
+    if (w->isWindow())
+        p.ry() -= detail::MenuBarHeight(w);
     x = p.x();
     y = p.y();
     return true;
@@ -506,8 +552,11 @@ LResult DispatchMessage(const WindowMessage& message)
     if (g_observer)
         g_observer(message);
     auto it = Windows().find(message.window);
-    if (it == Windows().end() || !it->second.proc)
+    if (it == Windows().end() || !it->second.proc) {
+        if (WindowProc proc = detail::ProcOf(message.window))
+            return proc(message);
         return DefWindowProc(message);
+    }
     WindowProc proc = it->second.proc;  // the procedure may destroy its window
     return proc(message);
 }
@@ -524,4 +573,24 @@ void SetMessageObserver(std::function<void(const WindowMessage&)> observer)
     g_observer = std::move(observer);
 }
 
+namespace detail {
+
+unsigned VirtualKeyOf(int qtKey)
+{
+    return VirtualKey(qtKey);
+}
+
+void RelayoutAfterMenuChange(WindowHandle window)
+{
+    if (RenderWidget* w = Widget(window)) {
+        w->programmaticResize = true;
+        w->SendClientSize(w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+        w->update();
+        w->programmaticResize = false;
+    } else if (QWidget* other = WidgetOf(window)) {
+        LayoutDialogClient(other);
+    }
+}
+
+}  // namespace detail
 }  // namespace zplat

@@ -1,0 +1,12 @@
+// The dialog templates by resource id.
+#include "resources/resources.h"
+#include "resources/tool_window_dialog.h"
+
+const zplat::DialogTemplate* FindDialogResource(int id)
+{
+    static const zplat::DialogTemplate* const kDialogs[] = {&kToolWindowDialog};
+    for (const zplat::DialogTemplate* dialog : kDialogs)
+        if (dialog->id == id)
+            return dialog;
+    return nullptr;
+}
