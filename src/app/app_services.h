@@ -14,18 +14,20 @@ public:
     virtual ~ZAppServices() = default;
 
     // ---- movies and live video (texture manager) ----
-    virtual void StartAllMovies(int /*startMs*/) {}
-    virtual void StopAllMovies() {}
-    virtual void RestartEndedMovies(int /*absoluteMs*/) {}
+    // The defaults drive the process's texture manager when it exists.
+    virtual void StartAllMovies(int startMs);
+    virtual void StopAllMovies();
+    virtual void RestartEndedMovies(int absoluteMs);
     // The first playing movie or audio texture: its position and duration
     // (ms) and the show time it was started at. False when none plays.
-    virtual bool FindFirstMovie(int& /*positionMs*/, int& /*durationMs*/, int& /*startOffsetMs*/) { return false; }
-    virtual void SeekAllFrameExact(int /*ms*/) {}
-    virtual bool HasCaptureTexture() { return false; }
+    virtual bool FindFirstMovie(int& positionMs, int& durationMs, int& startOffsetMs);
+    virtual void SeekAllFrameExact(int ms);
+    virtual bool HasCaptureTexture();
 
     // ---- device resource managers other than the pools ----
-    virtual void HoldAllResources() {}
-    virtual void ReleaseHeldResources() {}
+    // The defaults hold and release the textures and the meshes.
+    virtual void HoldAllResources();
+    virtual void ReleaseHeldResources();
 
     // Associates the show extension with the program (editor start-up).
     virtual void RegisterShowExtension();

@@ -125,8 +125,14 @@ void ZApplication::OnDeviceCreated()
             WindowHandle w = reinterpret_cast<WindowHandle>(window);
             if (!w && ZApplication::Instance())
                 w = ZApplication::Instance()->GetRenderWindow();
-            if (w && !frame.pixels.empty())
-                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4);
+            if (w && !frame.pixels.empty()) {
+                // Windowed, the frame fills the render area the bars leave free.
+                Rect area;
+                if (ZApplication::Instance() && ZApplication::Instance()->IsWindowed())
+                    ZApplication::Instance()->GetRenderRect(area);
+                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, area.left,
+                                 area.top);
+            }
         });
     }
 }

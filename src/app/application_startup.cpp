@@ -5,6 +5,7 @@
 #include "app/application_hooks.h"
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "engine/texture_manager.h"
 #include "export/movie_exporter.h"
 #include "foundation/charsets.h"
 #include "foundation/display_path.h"
@@ -18,6 +19,7 @@
 #include "geometry/mesh_manager.h"
 #include "geometry/mesh_outline.h"
 #include "geometry/quality_setting.h"
+#include "geometry/mesh_texture_source.h"
 #include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
@@ -40,6 +42,36 @@ ZMeshManager* g_meshManager = nullptr;
 // The demonstration show of the favourites list.
 constexpr const char16_t* kOnlineDemoLink = u"http://www.zanthmirova.example/shows/demo.zm";
 ZRenderShowDevice g_showDevice;
+
+// .X models take their material textures from the texture manager.
+class ZManagerTextureSource final : public ZMeshTextureSource
+{
+public:
+    ZTexture* FindOrLoadTexture(const ZString& name) override
+    {
+        return g_pTextureManager ? g_pTextureManager->FindOrLoadTexture(name) : nullptr;
+    }
+    void ReleaseTexture(ZTexture* texture) override
+    {
+        if (texture)
+            texture->Release();
+    }
+    ZTextureStage GetTextureStage(ZTexture* texture, bool defaultBounds) override
+    {
+        if (!texture)
+            return ZTextureStage::Empty();
+        ZTextureStage stage = texture->GetTextureStage();
+        if (defaultBounds)
+        {
+            stage.leftU = 0.0f;
+            stage.rightU = 1.0f;
+            stage.topV = 0.0f;
+            stage.bottomV = 1.0f;
+        }
+        return stage;
+    }
+};
+ZManagerTextureSource g_meshTextureSource;
 }  // namespace
 
 void ZAppServices::RegisterShowExtension()
@@ -96,6 +128,7 @@ HRESULT ZApplication::InitApplication()
     NoteLifecycle("+ZDownloadCache");
 
     SetGeometryQualitySetting(settings->quality);
+    SetTextureQualitySetting(settings->quality);
 
     if (!ZMeshOutline::AllocateBuffers() || !ZMeshCreator::AllocateBuffers() || !ZShadowVolume::AllocateBuffer()) {
         ShowMessage(ZString(u"This computer does not have enough RAM memory to run ") + u"ZanthMirova DX9",
@@ -115,6 +148,9 @@ HRESULT ZApplication::InitApplication()
     if (GetRenderWindow())
         InstallAccelerators(FindAcceleratorResource(IDR_ACCELERATORS), GetRenderWindow());
 
+    g_pTextureManager = new ZTextureManager();
+    SetMeshTextureSource(&g_meshTextureSource);
+    NoteLifecycle("+ZTextureManager");
     g_meshManager = new ZMeshManager();
     NoteLifecycle("+ZMeshManager");
     g_pShaderEffectManager = new ZShaderEffectManager();
@@ -232,6 +268,13 @@ HRESULT ZApplication::ShutdownApplication()
         delete g_meshManager;
         g_meshManager = nullptr;
         NoteLifecycle("-ZMeshManager");
+    }
+    if (g_pTextureManager) {
+        g_pTextureManager->CheckAllReleased();
+        SetMeshTextureSource(nullptr);
+        delete g_pTextureManager;
+        g_pTextureManager = nullptr;
+        NoteLifecycle("-ZTextureManager");
     }
     if (g_pLocale) {
         delete g_pLocale;

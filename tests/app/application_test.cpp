@@ -449,10 +449,10 @@ TEST_F(StartupTest, EditorFallsBackToANewZanthMirovaShowAndShutsDownInOrder) {
     ASSERT_EQ(GetSettings()->favorites.GetCount(), 1);
     app.ShutdownApplication();
     const std::vector<std::string> expected = {
-        "+ZMediaFolders", "+ZSettings", "+ZDownloadCache", "+WorkBuffers", "+ZLocale", "+ZMeshManager",
-        "+ZShaderEffectManager", "+ZPoolManager", "+ZFontList", "+ZEffectCatalogue", "-ZShow",
+        "+ZMediaFolders", "+ZSettings", "+ZDownloadCache", "+WorkBuffers", "+ZLocale", "+ZTextureManager",
+        "+ZMeshManager", "+ZShaderEffectManager", "+ZPoolManager", "+ZFontList", "+ZEffectCatalogue", "-ZShow",
         "-ZEffectCatalogue", "-ZFontList", "-ZPoolManager", "-ZShaderEffectManager", "-ZMeshManager",
-        "-ZLocale",       "-ZDownloadCache", "-ZSettings", "-ZMediaFolders", "-WorkBuffers"};
+        "-ZTextureManager", "-ZLocale", "-ZDownloadCache", "-ZSettings", "-ZMediaFolders", "-WorkBuffers"};
     EXPECT_EQ(app.events, expected);
     EXPECT_EQ(GetSettings(), nullptr);
     EXPECT_TRUE(fs::exists(home / "ZanthMirova.ini"));

@@ -289,6 +289,15 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
     SetWindowPicture(w, frame.data(), 8, 2, 8 * 4);
     EXPECT_EQ(GetPixel(dc, 1, 1), 0x202020u);
     EXPECT_EQ(GetPixel(dc, 3, 4), 0xEA5500u);
+    // A frame placed into a render area below a bar; bottom-up rows: the first row given is the lowest.
+    std::vector<std::uint8_t> area(4 * 3 * 4, 0x40);
+    area[0] = 0x11, area[1] = 0x22, area[2] = 0x33;
+    SetWindowPicture(w, area.data(), 4, 3, 4 * 4, 10, 20);
+    EXPECT_EQ(GetPixel(dc, 10, 22), MakeColorRef(0x33, 0x22, 0x11));
+    EXPECT_EQ(GetPixel(dc, 13, 20), 0x404040u);
+    EXPECT_EQ(GetPixel(dc, 14, 20), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(dc, 10, 19), GetSysColor(COLOR_BTNFACE));
+    SetWindowPicture(w, area.data(), 4, 3, 4 * 4, 62, 46);  // cut at the window's edge
     // Bitmaps cannot be selected into a window's context.
     GdiObject bitmap = CreateCompatibleBitmap(dc, 2, 2);
     EXPECT_EQ(SelectObject(dc, bitmap), 0u);

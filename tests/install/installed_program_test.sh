@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { ca
 program="$prefix/bin/zanthmirova"
 [ -x "$program" ] || fail "no program in $prefix/bin"
 [ -f "$prefix/lib/zanthmirova/Media/Shows/Title.zm" ] || fail "no Media tree beside the program"
+[ -x "$prefix/lib/zanthmirova/zanthmirova-xfile" ] || fail "no .X reader program beside the program"
 grep -q '^Exec=zanthmirova %f$' "$prefix/share/applications/zanthmirova.desktop" || fail "no .desktop entry"
 grep -q 'application/x-zanthmirova-zm' "$prefix/share/mime/packages/zanthmirova-zm.xml" || fail "no MIME type"
 

@@ -428,6 +428,18 @@ HRESULT CBasePin::QueryDirection(PIN_DIRECTION* dir)
 
 HRESULT CBasePin::GetMediaType(int, MediaType*) { return VFW_S_NO_MORE_ITEMS; }
 
+HRESULT CBasePin::EnumMediaTypes(std::vector<MediaType>* types)
+{
+    if (!types) return E_POINTER;
+    types->clear();
+    for (int i = 0;; ++i) {
+        MediaType mt;
+        if (GetMediaType(i, &mt) != S_OK) break;
+        types->push_back(std::move(mt));
+    }
+    return S_OK;
+}
+
 HRESULT CBasePin::SetMediaType(const MediaType& mt)
 {
     m_mt = mt;

@@ -114,6 +114,7 @@ public:
     HRESULT QueryPinInfo(PIN_INFO* info) override;
     HRESULT QueryDirection(PIN_DIRECTION* dir) override;
     HRESULT EndOfStream() override { return S_OK; }
+    HRESULT EnumMediaTypes(std::vector<MediaType>* types) override;
 
     virtual HRESULT CheckMediaType(const MediaType& mt) = 0;
     // The n-th type this pin offers; VFW_S_NO_MORE_ITEMS past the end.

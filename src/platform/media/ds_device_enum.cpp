@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/media/ds_avi_mux.h"
+#include "platform/media/ds_capture.h"
 #include "platform/media/ds_file_writer.h"
 #include "platform/media/ds_filter_graph.h"
 #include "platform/media/ds_interfaces.h"
@@ -31,6 +32,7 @@ std::map<GUID, DeviceCategoryProvider, GuidLess>& Providers()
         p[CLSID_VideoCompressorCategory] = DeviceCategoryProvider{
             [] { return VideoCompressorNames(); },
             [](const std::u16string& name, IBaseFilter** filter) { return CreateVideoCompressor(name, filter); }};
+        p[CLSID_VideoInputDeviceCategory] = V4l2CaptureProvider();
         return p;
     }();
     return providers;
@@ -191,6 +193,7 @@ HRESULT CoCreateInstance(const CLSID& clsid, const IID& iid, void** out)
         else if (clsid == CLSID_AviDest) object = static_cast<IBaseFilter*>(new CAviMux());
         else if (clsid == CLSID_FileWriter) object = static_cast<IBaseFilter*>(new CFileWriter());
         else if (clsid == CLSID_SystemDeviceEnum) object = new CSystemDeviceEnum();
+        else if (clsid == CLSID_CaptureGraphBuilder2) object = new CCaptureGraphBuilder();
         else return REGDB_E_CLASSNOTREG;
     } catch (...) {
         return E_OUTOFMEMORY;

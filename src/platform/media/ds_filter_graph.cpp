@@ -1,7 +1,12 @@
 #include "platform/media/ds_filter_graph.h"
 
 #include <algorithm>
+#include <chrono>
+#include <new>
 #include <string>
+
+#include "platform/media/ds_audio_renderer.h"
+#include "platform/media/ds_media_source.h"
 
 namespace zplat::ds {
 namespace {
@@ -67,6 +72,16 @@ HRESULT CFilterGraph::QueryInterface(const IID& iid, void** out)
     if (iid == IID_IMediaControl) {
         AddRef();
         *out = static_cast<IMediaControl*>(this);
+        return S_OK;
+    }
+    if (iid == IID_IMediaPosition) {
+        AddRef();
+        *out = static_cast<IMediaPosition*>(this);
+        return S_OK;
+    }
+    if (iid == IID_IMediaEventEx) {
+        AddRef();
+        *out = static_cast<IMediaEventEx*>(this);
         return S_OK;
     }
     *out = nullptr;
@@ -212,13 +227,144 @@ HRESULT CFilterGraph::GetState(long, FILTER_STATE* state)
     return S_OK;
 }
 
-HRESULT CFilterGraph::Notify(long code, std::intptr_t p1, std::intptr_t)
+HRESULT CFilterGraph::Notify(long code, std::intptr_t p1, std::intptr_t p2)
 {
-    if (code == EC_ERRORABORT) {
+    {
         std::lock_guard<std::mutex> lock(m_eventLock);
-        if (Succeeded(m_errorAbort)) m_errorAbort = static_cast<HRESULT>(p1);
+        if (code == EC_ERRORABORT && Succeeded(m_errorAbort)) m_errorAbort = static_cast<HRESULT>(p1);
+        // Bounded: nobody may be reading the events of a graph.
+        if (m_events.size() < 256) m_events.push_back({code, p1, p2});
     }
+    m_eventArrived.notify_all();
     return S_OK;
+}
+
+HRESULT CFilterGraph::GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs)
+{
+    if (!code || !param1 || !param2) return E_POINTER;
+    std::unique_lock<std::mutex> lock(m_eventLock);
+    if (m_events.empty() && timeoutMs != 0) {
+        if (timeoutMs < 0) m_eventArrived.wait(lock, [&] { return !m_events.empty(); });
+        else m_eventArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_events.empty(); });
+    }
+    if (m_events.empty()) return E_ABORT;
+    *code = m_events.front().code;
+    *param1 = m_events.front().p1;
+    *param2 = m_events.front().p2;
+    m_events.pop_front();
+    return S_OK;
+}
+
+HRESULT CFilterGraph::AddSourceFilter(const char16_t* fileName, const char16_t* filterName, IBaseFilter** filter)
+{
+    if (!fileName || !filter) return E_POINTER;
+    *filter = nullptr;
+    CMediaSource* source = nullptr;
+    HRESULT hr = CMediaSource::OpenFile(fileName, &source);
+    if (Failed(hr)) return hr;
+    hr = AddFilter(source, filterName ? filterName : fileName);
+    if (Failed(hr)) {
+        source->Release();
+        return hr;
+    }
+    *filter = source;  // the caller's reference
+    return S_OK;
+}
+
+HRESULT CFilterGraph::Render(IPin* out)
+{
+    if (!out) return E_POINTER;
+    PIN_DIRECTION dir;
+    if (Failed(out->QueryDirection(&dir)) || dir != PINDIR_OUTPUT) return E_INVALIDARG;
+    IPin* connected = nullptr;
+    if (Succeeded(out->ConnectedTo(&connected))) {
+        connected->Release();
+        return VFW_E_ALREADY_CONNECTED;
+    }
+    std::vector<MediaType> types;
+    out->EnumMediaTypes(&types);
+    if (types.empty()) return VFW_E_CANNOT_RENDER;
+    PIN_INFO info;
+    IBaseFilter* own = nullptr;
+    if (Succeeded(out->QueryPinInfo(&info))) {
+        own = info.pFilter;
+        if (own) own->Release();  // the graph holds it
+    }
+    if (types.front().majortype == MEDIATYPE_Audio) {
+        CAudioRenderer* audio = new (std::nothrow) CAudioRenderer();
+        if (!audio) return E_OUTOFMEMORY;
+        HRESULT hr = AddFilter(audio, u"Default Audio Renderer");
+        if (Succeeded(hr)) {
+            std::vector<IPin*> pins;
+            audio->EnumPins(&pins);
+            hr = pins.empty() ? VFW_E_CANNOT_RENDER : ConnectDirect(out, pins.front(), nullptr);
+            for (IPin* p : pins) p->Release();
+            if (Failed(hr)) RemoveFilter(audio);
+        }
+        audio->Release();
+        return Succeeded(hr) ? S_OK : VFW_E_CANNOT_RENDER;
+    }
+    // Video goes to a renderer already in the graph that takes it.
+    for (const Entry& e : m_filters) {
+        if (e.filter == own) continue;
+        std::vector<IPin*> pins;
+        if (Failed(e.filter->EnumPins(&pins))) continue;
+        HRESULT hr = VFW_E_CANNOT_CONNECT;
+        for (IPin* pin : pins) {
+            PIN_DIRECTION d;
+            IPin* other = nullptr;
+            if (Succeeded(hr) || Failed(pin->QueryDirection(&d)) || d != PINDIR_INPUT) continue;
+            if (Succeeded(pin->ConnectedTo(&other))) {
+                other->Release();
+                continue;
+            }
+            hr = ConnectDirect(out, pin, nullptr);
+        }
+        for (IPin* pin : pins) pin->Release();
+        if (Succeeded(hr)) return S_OK;
+    }
+    return VFW_E_CANNOT_RENDER;
+}
+
+IMediaPosition* CFilterGraph::PositionFilter()
+{
+    for (const Entry& e : m_filters) {
+        IMediaPosition* position = nullptr;
+        if (Succeeded(e.filter->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position))) && position)
+            return position;
+    }
+    return nullptr;
+}
+
+HRESULT CFilterGraph::get_Duration(double* seconds)
+{
+    if (!seconds) return E_POINTER;
+    ComRef<IMediaPosition> p(PositionFilter());
+    if (!p) return E_NOTIMPL;
+    return p->get_Duration(seconds);
+}
+
+HRESULT CFilterGraph::get_CurrentPosition(double* seconds)
+{
+    if (!seconds) return E_POINTER;
+    ComRef<IMediaPosition> p(PositionFilter());
+    if (!p) return E_NOTIMPL;
+    return p->get_CurrentPosition(seconds);
+}
+
+HRESULT CFilterGraph::put_CurrentPosition(double seconds)
+{
+    ComRef<IMediaPosition> p(PositionFilter());
+    if (!p) return E_NOTIMPL;
+    return p->put_CurrentPosition(seconds);
+}
+
+HRESULT CFilterGraph::CanSeekForward(long* can)
+{
+    if (!can) return E_POINTER;
+    ComRef<IMediaPosition> p(PositionFilter());
+    if (!p) return E_NOTIMPL;
+    return p->CanSeekForward(can);
 }
 
 HRESULT CFilterGraph::ErrorAbortCode() const

@@ -35,6 +35,9 @@ constexpr IID IID_IByteSink = MakeOwnGuid(0x009);
 constexpr IID IID_ICreateDevEnum = MakeOwnGuid(0x00A);
 constexpr IID IID_IPropertyBag = MakeOwnGuid(0x00B);
 constexpr IID IID_IMediaFilter = MakeOwnGuid(0x00C);
+constexpr IID IID_IMediaPosition = MakeOwnGuid(0x00D);
+constexpr IID IID_IMediaEventEx = MakeOwnGuid(0x00E);
+constexpr IID IID_ICaptureGraphBuilder2 = MakeOwnGuid(0x00F);
 
 // Classes
 constexpr CLSID CLSID_FilterGraph = MakeOwnGuid(0x101);
@@ -42,6 +45,9 @@ constexpr CLSID CLSID_AviDest = MakeOwnGuid(0x102);       // AVI multiplexer
 constexpr CLSID CLSID_FileWriter = MakeOwnGuid(0x103);
 constexpr CLSID CLSID_SystemDeviceEnum = MakeOwnGuid(0x104);
 constexpr CLSID CLSID_AVICo = MakeOwnGuid(0x105);         // the AVI compressor wrapper
+constexpr CLSID CLSID_CaptureGraphBuilder2 = MakeOwnGuid(0x106);
+constexpr CLSID CLSID_MediaSource = MakeOwnGuid(0x107);   // files, URLs and capture devices
+constexpr CLSID CLSID_AudioRender = MakeOwnGuid(0x108);   // the default audio output
 
 // Device categories
 constexpr GUID CLSID_VideoInputDeviceCategory = MakeOwnGuid(0x201);
@@ -55,5 +61,12 @@ constexpr GUID MEDIASUBTYPE_RGB32 = MakeOwnGuid(0x303);
 constexpr GUID MEDIASUBTYPE_Avi = MakeOwnGuid(0x304);
 constexpr GUID FORMAT_VideoInfo = MakeOwnGuid(0x305);
 constexpr GUID FORMAT_None = MakeOwnGuid(0x306);
+constexpr GUID MEDIATYPE_Audio = FourccSubtype(MakeFourcc('a', 'u', 'd', 's'));
+constexpr GUID MEDIASUBTYPE_PCM = FourccSubtype(0x00000001);
+constexpr GUID FORMAT_WaveFormatEx = MakeOwnGuid(0x307);
+
+// Pin categories
+constexpr GUID PIN_CATEGORY_CAPTURE = MakeOwnGuid(0x401);
+constexpr GUID PIN_CATEGORY_PREVIEW = MakeOwnGuid(0x402);
 
 }  // namespace zplat::ds

@@ -20,6 +20,7 @@ enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
 constexpr HRESULT VFW_E_SAMPLE_TIME_NOT_SET = static_cast<HRESULT>(0x80040249u);
 constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_ERRORABORT = 0x03;
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr std::uint32_t AM_FILE_OVERWRITE = 0x00000001;
 
 struct ALLOCATOR_PROPERTIES {
@@ -72,6 +73,8 @@ public:
     virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
     virtual HRESULT QueryDirection(PIN_DIRECTION* dir) = 0;
     virtual HRESULT EndOfStream() = 0;
+    // Every type the pin offers, in its order of preference.
+    virtual HRESULT EnumMediaTypes(std::vector<MediaType>* types) = 0;
 };
 
 class IMemInputPin : public IUnknown {
@@ -114,6 +117,40 @@ class IGraphBuilder : public IFilterGraph {
 public:
     // Intelligent connect: direct, else through the graph's own filters that fit.
     virtual HRESULT Connect(IPin* out, IPin* in) = 0;
+    // A source filter for a file or URL, added under the name; VFW_E_NOT_FOUND when
+    // it cannot be opened (missing, unreadable, or a protocol that is not allowed).
+    virtual HRESULT AddSourceFilter(const char16_t* fileName, const char16_t* filterName, IBaseFilter** filter) = 0;
+    // Connects an output pin to what renders it: video into a renderer already in
+    // the graph that accepts it, sound into the default audio renderer.
+    virtual HRESULT Render(IPin* out) = 0;
+};
+
+// Position and duration of the graph in seconds.
+class IMediaPosition : public IUnknown {
+public:
+    virtual HRESULT get_Duration(double* seconds) = 0;
+    virtual HRESULT get_CurrentPosition(double* seconds) = 0;
+    virtual HRESULT put_CurrentPosition(double seconds) = 0;
+    // *can is -1 (true) or 0 (false).
+    virtual HRESULT CanSeekForward(long* can) = 0;
+};
+
+// The graph's events as the application takes them, on its own thread.
+class IMediaEventEx : public IUnknown {
+public:
+    // E_ABORT when no event arrives within timeoutMs.
+    virtual HRESULT GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs) = 0;
+    virtual HRESULT FreeEventParams(long code, std::intptr_t param1, std::intptr_t param2) = 0;
+};
+
+// Builds capture graphs: a device's stream into a given filter.
+class ICaptureGraphBuilder2 : public IUnknown {
+public:
+    virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
+    // Connects the source's output pin of the category and type to the sink
+    // (intermediate, when given, sits between them).
+    virtual HRESULT RenderStream(const GUID* category, const GUID* type, IUnknown* source,
+                                 IBaseFilter* intermediate, IBaseFilter* sink) = 0;
 };
 
 class IMediaControl : public IUnknown {

@@ -40,6 +40,20 @@ static_assert(sizeof(VIDEOINFOHEADER) == 88);
 // VIDEOINFO: the header followed by room for a palette or bit masks.
 constexpr std::uint32_t SIZE_VIDEOINFO = 1128;
 
+// PCM sound as the audio pins carry it: interleaved 16-bit samples.
+#pragma pack(push, 1)
+struct WAVEFORMATEX {
+    std::uint16_t wFormatTag = 0;  // 1: PCM
+    std::uint16_t nChannels = 0;
+    std::uint32_t nSamplesPerSec = 0;
+    std::uint32_t nAvgBytesPerSec = 0;
+    std::uint16_t nBlockAlign = 0;
+    std::uint16_t wBitsPerSample = 0;
+    std::uint16_t cbSize = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18);
+
 class MediaType {
 public:
     GUID majortype = GUID_NULL;

@@ -457,7 +457,8 @@ void SetCursorVisible(WindowHandle window, bool visible)
         w->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
 }
 
-void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride)
+void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride, int destX,
+                      int destY)
 {
     RenderWidget* w = Widget(window);
     if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
@@ -465,18 +466,22 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
     QImage* surface = WindowSurface(window);
     if (!surface)
         return;
-    // The picture goes to the top-left of the surface (B, G, R, A bytes are
-    // RGB32 words on little-endian); what lies beyond the window is cut.
-    const int rows = std::min(height, surface->height());
-    const int cols = std::min(width, surface->width());
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* row = bgra + static_cast<std::ptrdiff_t>(height - 1 - y) * stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y));
-        std::memcpy(out, row, static_cast<std::size_t>(cols) * 4);
-        for (int x = 0; x < cols; ++x)
+    // B, G, R, A bytes are RGB32 words on little-endian; what lies beyond the
+    // window is cut.
+    const int x0 = std::max(destX, 0), y0 = std::max(destY, 0);
+    const int x1 = std::min(destX + width, surface->width()), y1 = std::min(destY + height, surface->height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        const int sourceRow = y - destY;
+        const std::uint8_t* row =
+            bgra + static_cast<std::ptrdiff_t>(height - 1 - sourceRow) * stride + static_cast<std::ptrdiff_t>(x0 - destX) * 4;
+        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y)) + x0;
+        std::memcpy(out, row, static_cast<std::size_t>(x1 - x0) * 4);
+        for (int x = 0; x < x1 - x0; ++x)
             out[x] |= 0xFF000000u;
     }
-    NoteWindowSurfaceChanged(window, QRect(0, 0, cols, rows));
+    NoteWindowSurfaceChanged(window, QRect(x0, y0, x1 - x0, y1 - y0));
 }
 
 void GetScreenSize(int& width, int& height)

@@ -48,8 +48,11 @@ unsigned GetWindowStyle(WindowHandle window);
 void SetMinimumTrackSize(WindowHandle window, int width, int height);
 void SetCursorVisible(WindowHandle window, bool visible);
 // The picture the window shows from now on (BGRA rows, bottom row first as a
-// DIB stores them); the window repaints from it whenever it needs to.
-void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride);
+// DIB stores them), its top-left corner at (destX, destY) of the client area
+// (a presented frame goes to the render area); the window repaints from it
+// whenever it needs to.
+void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride,
+                      int destX = 0, int destY = 0);
 
 // The primary screen's size (1280 x 1024 when there is no screen).
 void GetScreenSize(int& width, int& height);

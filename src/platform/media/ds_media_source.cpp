@@ -1,0 +1,640 @@
+#include "platform/media/ds_media_source.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/media/media_config.h"
+#include "platform/media/system_path.h"
+
+namespace zplat::ds {
+
+constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = static_cast<HRESULT>(0x80040265u);
+// Sound is handed to the audio output this far ahead of its time, so the
+// device never runs dry while video waits for its frames.
+constexpr double kAudioLead = 0.2;
+constexpr int kAudioBufferBytes = 192000;
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The FFmpeg side of a source: container, decoders and converters. Touched only
+// by the decode thread once the filter runs (and by the opener before).
+struct MediaDecoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    int videoIndex = -1, audioIndex = -1;
+    SwsContext* sws = nullptr;
+    SwrContext* swr = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int width = 0, height = 0;
+    int channels = 0, sampleRate = 0;
+    double frameDuration = 0.04;
+    std::atomic<bool> abort{false};
+
+    ~MediaDecoder()
+    {
+        sws_freeContext(sws);
+        swr_free(&swr);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+    }
+    static int Interrupt(void* opaque) { return static_cast<MediaDecoder*>(opaque)->abort.load() ? 1 : 0; }
+
+    double StreamSeconds(int index, std::int64_t pts) const
+    {
+        const AVStream* s = format->streams[index];
+        const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        return double(pts - start) * av_q2d(s->time_base);
+    }
+
+    AVCodecContext* OpenDecoder(int index)
+    {
+        const AVCodecParameters* par = format->streams[index]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        if (!codec) return nullptr;
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        if (!ctx) return nullptr;
+        ctx->thread_count = 0;  // as many as the machine has
+        if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
+            avcodec_free_context(&ctx);
+            return nullptr;
+        }
+        return ctx;
+    }
+};
+
+namespace {
+
+// "scheme:" at the start, with a scheme of two or more characters (a drive
+// letter is one).
+bool UrlScheme(const std::u16string& name, std::string* scheme)
+{
+    std::size_t i = 0;
+    std::string s;
+    for (; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (letter || (i > 0 && other)) s.push_back(char(c >= u'A' && c <= u'Z' ? c + 32 : c));
+        else break;
+    }
+    if (i < 2 || i >= name.size() || name[i] != u':') return false;
+    *scheme = s;
+    return true;
+}
+
+}  // namespace
+
+class CMediaSourcePin final : public CBaseOutputPin {
+public:
+    CMediaSourcePin(CMediaSource* filter, CCritSec* lock, const char16_t* name, MediaType type, long bufferSize, long buffers)
+        : CBaseOutputPin(filter, lock, name), m_type(std::move(type)), m_bufferSize(bufferSize), m_buffers(buffers)
+    {
+    }
+    HRESULT CheckMediaType(const MediaType& mt) override { return mt == m_type ? S_OK : VFW_E_TYPE_NOT_ACCEPTED; }
+    HRESULT GetMediaType(int position, MediaType* mt) override
+    {
+        if (!mt) return E_POINTER;
+        if (position != 0) return VFW_S_NO_MORE_ITEMS;
+        *mt = m_type;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
+    {
+        request->cBuffers = std::max(request->cBuffers, m_buffers);
+        request->cbBuffer = std::max(request->cbBuffer, m_bufferSize);
+        ALLOCATOR_PROPERTIES actual;
+        return allocator->SetProperties(request, &actual);
+    }
+private:
+    MediaType m_type;
+    long m_bufferSize;
+    long m_buffers;
+};
+
+CMediaSource::CMediaSource() : CBaseFilter(u"Source Filter", &m_filterLock, CLSID_MediaSource) {}
+
+CMediaSource::~CMediaSource()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_decoder) m_decoder->abort = true;
+    if (m_thread.joinable()) m_thread.join();
+    delete m_video;
+    delete m_audio;
+}
+
+HRESULT CMediaSource::QueryInterface(const IID& iid, void** out)
+{
+    if (!out) return E_POINTER;
+    if (iid == IID_IMediaPosition) {
+        AddRef();
+        *out = static_cast<IMediaPosition*>(this);
+        return S_OK;
+    }
+    return CBaseFilter::QueryInterface(iid, out);
+}
+
+int CMediaSource::GetPinCount() { return (m_video ? 1 : 0) + (m_audio ? 1 : 0); }
+
+CBasePin* CMediaSource::GetPin(int n)
+{
+    CBasePin* pins[2] = {m_video ? m_video : m_audio, m_video ? m_audio : nullptr};
+    return n >= 0 && n < 2 ? pins[n] : nullptr;
+}
+
+HRESULT CMediaSource::OpenFile(const char16_t* fileName, CMediaSource** source)
+{
+    if (!fileName || !source) return E_POINTER;
+    *source = nullptr;
+    const std::u16string name(fileName);
+    if (name.empty()) return VFW_E_NOT_FOUND;
+    std::string scheme, url, whitelist;
+    if (UrlScheme(name, &scheme)) {
+        // Movies from the internet only; a show never makes the player read local
+        // files, devices or other protocols through a URL.
+        if (scheme != "http" && scheme != "https" && scheme != "tcp" && scheme != "tls") return VFW_E_NOT_FOUND;
+        url = Utf8FromUtf16(name);
+        whitelist = "http,https,tcp,tls";
+    } else {
+        url = "file:" + SystemPathFromUtf16(name);
+        whitelist = "file";
+    }
+    auto decoder = std::make_unique<MediaDecoder>();
+    decoder->format = avformat_alloc_context();
+    if (!decoder->format) return E_OUTOFMEMORY;
+    decoder->format->interrupt_callback.callback = &MediaDecoder::Interrupt;
+    decoder->format->interrupt_callback.opaque = decoder.get();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", whitelist.c_str(), 0);
+    if (whitelist != "file") av_dict_set(&options, "rw_timeout", "15000000", 0);
+    const int opened = avformat_open_input(&decoder->format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        decoder->format = nullptr;  // freed by the failed open
+        return VFW_E_NOT_FOUND;
+    }
+    if (avformat_find_stream_info(decoder->format, nullptr) < 0) return VFW_E_UNSUPPORTED_STREAM;
+    CMediaSource* created = new (std::nothrow) CMediaSource();
+    if (!created) return E_OUTOFMEMORY;
+    const HRESULT hr = created->Init(std::move(decoder));
+    if (Failed(hr)) {
+        created->Release();
+        return hr;
+    }
+    *source = created;
+    return S_OK;
+}
+
+HRESULT CMediaSource::OpenCaptureDevice(const std::string& devicePath, CMediaSource** source)
+{
+    if (!source) return E_POINTER;
+    *source = nullptr;
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    const AVInputFormat* input = av_find_input_format("video4linux2");
+    if (!input) return VFW_E_NOT_FOUND;
+    auto decoder = std::make_unique<MediaDecoder>();
+    decoder->format = avformat_alloc_context();
+    if (!decoder->format) return E_OUTOFMEMORY;
+    decoder->format->interrupt_callback.callback = &MediaDecoder::Interrupt;
+    decoder->format->interrupt_callback.opaque = decoder.get();
+    if (avformat_open_input(&decoder->format, devicePath.c_str(), input, nullptr) < 0) {
+        decoder->format = nullptr;
+        return VFW_E_NOT_FOUND;
+    }
+    if (avformat_find_stream_info(decoder->format, nullptr) < 0) return VFW_E_UNSUPPORTED_STREAM;
+    CMediaSource* created = new (std::nothrow) CMediaSource();
+    if (!created) return E_OUTOFMEMORY;
+    created->m_live = true;
+    const HRESULT hr = created->Init(std::move(decoder));
+    if (Failed(hr)) {
+        created->Release();
+        return hr;
+    }
+    *source = created;
+    return S_OK;
+}
+
+HRESULT CMediaSource::Init(std::unique_ptr<MediaDecoder> decoder)
+{
+    MediaDecoder& d = *decoder;
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    if (!d.packet || !d.frame) return E_OUTOFMEMORY;
+    const int v = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0 && (d.video = d.OpenDecoder(v)) && d.video->width > 0 && d.video->height > 0) {
+        d.videoIndex = v;
+        d.width = d.video->width;
+        d.height = d.video->height;
+        const AVRational rate = av_guess_frame_rate(d.format, d.format->streams[v], nullptr);
+        if (rate.num > 0 && rate.den > 0) d.frameDuration = av_q2d(av_inv_q(rate));
+    } else {
+        avcodec_free_context(&d.video);
+    }
+    if (!m_live) {
+        const int a = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (a >= 0 && (d.audio = d.OpenDecoder(a)) && d.audio->sample_rate > 0 && d.audio->ch_layout.nb_channels > 0) {
+            d.audioIndex = a;
+            d.sampleRate = d.audio->sample_rate;
+            d.channels = std::min(d.audio->ch_layout.nb_channels, 2);
+        } else {
+            avcodec_free_context(&d.audio);
+        }
+    }
+    if (d.videoIndex < 0 && d.audioIndex < 0) return VFW_E_UNSUPPORTED_STREAM;
+
+    if (d.videoIndex >= 0) {
+        MediaType mt;
+        mt.majortype = MEDIATYPE_Video;
+        mt.subtype = MEDIASUBTYPE_RGB32;
+        mt.formattype = FORMAT_VideoInfo;
+        mt.bFixedSizeSamples = true;
+        mt.lSampleSize = std::uint32_t(d.width) * std::uint32_t(d.height) * 4u;
+        auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormatBuffer(SIZE_VIDEOINFO));
+        if (!vih) return E_OUTOFMEMORY;
+        vih->AvgTimePerFrame = REFERENCE_TIME(d.frameDuration * 1e7);
+        vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        vih->bmiHeader.biWidth = d.width;
+        vih->bmiHeader.biHeight = d.height;  // positive: bottom-up rows
+        vih->bmiHeader.biPlanes = 1;
+        vih->bmiHeader.biBitCount = 32;
+        vih->bmiHeader.biCompression = BI_RGB;
+        vih->bmiHeader.biSizeImage = mt.lSampleSize;
+        m_video = new (std::nothrow) CMediaSourcePin(this, &m_filterLock, u"Video", mt, long(mt.lSampleSize), 2);
+        if (!m_video) return E_OUTOFMEMORY;
+    }
+    if (d.audioIndex >= 0) {
+        AVChannelLayout layout;
+        av_channel_layout_default(&layout, d.channels);
+        if (swr_alloc_set_opts2(&d.swr, &layout, AV_SAMPLE_FMT_S16, d.sampleRate, &d.audio->ch_layout,
+                                d.audio->sample_fmt, d.sampleRate, 0, nullptr) < 0 ||
+            swr_init(d.swr) < 0) {
+            swr_free(&d.swr);
+        }
+        av_channel_layout_uninit(&layout);
+        if (d.swr) {
+            MediaType mt;
+            mt.majortype = MEDIATYPE_Audio;
+            mt.subtype = MEDIASUBTYPE_PCM;
+            mt.formattype = FORMAT_WaveFormatEx;
+            auto* wf = reinterpret_cast<WAVEFORMATEX*>(mt.AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+            if (!wf) return E_OUTOFMEMORY;
+            wf->wFormatTag = 1;
+            wf->nChannels = std::uint16_t(d.channels);
+            wf->nSamplesPerSec = std::uint32_t(d.sampleRate);
+            wf->wBitsPerSample = 16;
+            wf->nBlockAlign = std::uint16_t(d.channels * 2);
+            wf->nAvgBytesPerSec = wf->nSamplesPerSec * wf->nBlockAlign;
+            m_audio = new (std::nothrow) CMediaSourcePin(this, &m_filterLock, u"Audio", mt, kAudioBufferBytes, 4);
+            if (!m_audio) return E_OUTOFMEMORY;
+        } else {
+            avcodec_free_context(&d.audio);
+            d.audioIndex = -1;
+        }
+    }
+    if (!m_video && !m_audio) return VFW_E_UNSUPPORTED_STREAM;
+    if (!m_live && d.format->duration != AV_NOPTS_VALUE && d.format->duration > 0)
+        m_duration = double(d.format->duration) / AV_TIME_BASE;
+    m_decoder = std::move(decoder);
+    return S_OK;
+}
+
+// ---- clock and position ----
+
+double CMediaSource::ClockPosition() const
+{
+    if (m_ended && m_duration > 0.0) return m_duration;
+    double p = m_basePosition;
+    if (m_running) p += WallSeconds() - m_runStartWall;
+    if (m_duration > 0.0) p = std::min(p, m_duration);
+    return p;
+}
+
+HRESULT CMediaSource::get_Duration(double* seconds)
+{
+    if (!seconds) return E_POINTER;
+    std::lock_guard<std::mutex> lock(m_lock);
+    *seconds = m_duration;
+    return S_OK;
+}
+
+HRESULT CMediaSource::get_CurrentPosition(double* seconds)
+{
+    if (!seconds) return E_POINTER;
+    std::lock_guard<std::mutex> lock(m_lock);
+    *seconds = ClockPosition();
+    return S_OK;
+}
+
+HRESULT CMediaSource::put_CurrentPosition(double seconds)
+{
+    if (m_live) return E_FAIL;
+    if (!(seconds >= 0.0)) seconds = 0.0;  // also NaN
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_duration > 0.0) seconds = std::min(seconds, m_duration);
+        m_basePosition = seconds;
+        m_runStartWall = WallSeconds();
+        m_seekPending = true;
+        m_seekTarget = seconds;
+        m_ended = false;
+    }
+    m_wake.notify_all();
+    return S_OK;
+}
+
+HRESULT CMediaSource::CanSeekForward(long* can)
+{
+    if (!can) return E_POINTER;
+    *can = m_live ? 0 : -1;
+    return S_OK;
+}
+
+// ---- states ----
+
+HRESULT CMediaSource::Pause()
+{
+    if (m_state == State_Stopped) {
+        const HRESULT hr = CBaseFilter::Pause();  // commits the pins' allocators
+        if (Failed(hr)) return hr;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_running = false;
+            m_quit = false;
+            m_seekPending = !m_live;
+            m_seekTarget = m_basePosition;
+        }
+        m_decoder->abort = false;
+        try {
+            m_thread = std::thread(&CMediaSource::ThreadProc, this);
+        } catch (...) {
+            CBaseFilter::Stop();
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_running) {
+            m_basePosition = ClockPosition();
+            m_running = false;
+        }
+    }
+    m_wake.notify_all();
+    return CBaseFilter::Pause();
+}
+
+HRESULT CMediaSource::Run(REFERENCE_TIME start)
+{
+    if (m_state == State_Stopped) {
+        const HRESULT hr = Pause();
+        if (Failed(hr)) return hr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_running) {
+            m_running = true;
+            m_runStartWall = WallSeconds();
+        }
+    }
+    m_wake.notify_all();
+    return CBaseFilter::Run(start);
+}
+
+HRESULT CMediaSource::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_running) m_basePosition = ClockPosition();
+        m_running = false;
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_decoder) m_decoder->abort = true;
+    // The thread may wait for a buffer: decommitting wakes it.
+    if (m_video && m_video->IsConnected()) m_video->Inactive();
+    if (m_audio && m_audio->IsConnected()) m_audio->Inactive();
+    if (m_thread.joinable()) m_thread.join();
+    if (m_decoder) m_decoder->abort = false;
+    return CBaseFilter::Stop();
+}
+
+// ---- the decode thread ----
+
+bool CMediaSource::WaitForClock(double at)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        if (m_quit || m_seekPending) return false;
+        if (m_live || IsFreeRunning()) return true;
+        if (m_running) {
+            const double now = ClockPosition();
+            if (now >= at) return true;
+            m_wake.wait_for(lock, std::chrono::duration<double>(std::min(at - now, 0.05)));
+        } else {
+            m_wake.wait(lock);
+        }
+    }
+}
+
+void CMediaSource::DeliverVideo()
+{
+    MediaDecoder& d = *m_decoder;
+    AVFrame* f = d.frame;
+    if (!m_video->IsConnected()) return;
+    IMediaSample* sample = nullptr;
+    if (Failed(m_video->GetDeliveryBuffer(&sample)) || !sample) return;
+    std::uint8_t* buffer = nullptr;
+    sample->GetPointer(&buffer);
+    const int stride = d.width * 4;
+    if (buffer && sample->GetSize() >= stride * d.height) {
+        d.sws = sws_getCachedContext(d.sws, f->width, f->height, AVPixelFormat(f->format), d.width, d.height,
+                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (d.sws) {
+            // Bottom-up rows: start at the last row and step backwards.
+            std::uint8_t* dst[4] = {buffer + std::ptrdiff_t(d.height - 1) * stride, nullptr, nullptr, nullptr};
+            const int dstStride[4] = {-stride, 0, 0, 0};
+            sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+            sample->SetActualDataLength(stride * d.height);
+            sample->SetSyncPoint(true);
+            m_video->Deliver(sample);
+        }
+    }
+    sample->Release();
+}
+
+void CMediaSource::DeliverAudio()
+{
+    MediaDecoder& d = *m_decoder;
+    AVFrame* f = d.frame;
+    if (!m_audio->IsConnected()) return;
+    const int block = d.channels * 2;
+    int remaining = swr_get_out_samples(d.swr, f->nb_samples);
+    const std::uint8_t** in = const_cast<const std::uint8_t**>(f->extended_data);
+    int inSamples = f->nb_samples;
+    while (remaining > 0) {
+        IMediaSample* sample = nullptr;
+        if (Failed(m_audio->GetDeliveryBuffer(&sample)) || !sample) return;
+        std::uint8_t* buffer = nullptr;
+        sample->GetPointer(&buffer);
+        const int room = sample->GetSize() / block;
+        const int got = buffer ? swr_convert(d.swr, &buffer, room, in, inSamples) : -1;
+        if (got > 0) {
+            sample->SetActualDataLength(got * block);
+            m_audio->Deliver(sample);
+        }
+        sample->Release();
+        if (got <= 0) return;
+        in = nullptr;  // what is left sits in the converter
+        inSamples = 0;
+        remaining -= got;
+    }
+}
+
+void CMediaSource::ThreadProc()
+{
+    MediaDecoder& d = *m_decoder;
+    double dropUntil = -1.0;
+    bool deliveredSinceSeek = false;
+    bool flushed = false;  // the decoders got the end of the stream
+    int failures = 0;
+
+    auto receiveFrames = [&](AVCodecContext* ctx, int index) -> bool {
+        for (;;) {
+            const int r = avcodec_receive_frame(ctx, d.frame);
+            if (r < 0) return true;
+            const std::int64_t pts = d.frame->best_effort_timestamp;
+            const double t = pts == AV_NOPTS_VALUE ? 0.0 : d.StreamSeconds(index, pts);
+            if (index == d.videoIndex) {
+                const bool keep = m_live || t + d.frameDuration > dropUntil + 1e-6;
+                if (keep) {
+                    bool cue = false;
+                    {
+                        // A paused graph still shows the first frame after a seek.
+                        std::lock_guard<std::mutex> lock(m_lock);
+                        cue = !m_running && !deliveredSinceSeek && !m_seekPending && !m_quit;
+                    }
+                    if (!cue && !WaitForClock(t)) {
+                        av_frame_unref(d.frame);
+                        return false;
+                    }
+                    deliveredSinceSeek = true;
+                    DeliverVideo();
+                }
+            } else {
+                const double length = d.sampleRate > 0 ? double(d.frame->nb_samples) / d.sampleRate : 0.0;
+                if (t + length > dropUntil + 1e-6) {
+                    if (!WaitForClock(t - kAudioLead)) {
+                        av_frame_unref(d.frame);
+                        return false;
+                    }
+                    DeliverAudio();
+                }
+            }
+            av_frame_unref(d.frame);
+        }
+    };
+
+    for (;;) {
+        bool seek = false;
+        double target = 0.0;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_quit) break;
+            if (m_seekPending) {
+                seek = true;
+                target = m_seekTarget;
+                m_seekPending = false;
+                m_ended = false;
+            } else if (m_ended) {
+                m_wake.wait(lock, [&] { return m_quit || m_seekPending; });
+                continue;
+            }
+        }
+        if (seek) {
+            const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
+                                    (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
+            avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+            if (d.video) avcodec_flush_buffers(d.video);
+            if (d.audio) avcodec_flush_buffers(d.audio);
+            if (d.swr) swr_init(d.swr);
+            dropUntil = target;
+            deliveredSinceSeek = false;
+            flushed = false;
+            failures = 0;
+        }
+        const int r = flushed ? AVERROR_EOF : av_read_frame(d.format, d.packet);
+        if (r == AVERROR(EAGAIN)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (r < 0) {
+            if (d.abort) continue;  // stopping: the loop's top leaves
+            if (r != AVERROR_EOF) {
+                // The stream broke: the graph hears it and the owner stops it.
+                NotifyEvent(EC_ERRORABORT, HresultFromErrno(AVUNERROR(r)), 0);
+            } else if (!flushed) {
+                flushed = true;
+                if (d.video) {
+                    avcodec_send_packet(d.video, nullptr);
+                    if (!receiveFrames(d.video, d.videoIndex)) continue;
+                }
+                if (d.audio) {
+                    avcodec_send_packet(d.audio, nullptr);
+                    if (!receiveFrames(d.audio, d.audioIndex)) continue;
+                }
+                // The stream's time runs out before the end counts.
+                if (m_duration > 0.0 && !WaitForClock(m_duration)) continue;
+            }
+            if (m_video && m_video->IsConnected()) m_video->DeliverEndOfStream();
+            if (m_audio && m_audio->IsConnected()) m_audio->DeliverEndOfStream();
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_seekPending) m_ended = true;
+            continue;
+        }
+        AVCodecContext* ctx = nullptr;
+        if (d.packet->stream_index == d.videoIndex) ctx = d.video;
+        else if (d.packet->stream_index == d.audioIndex) ctx = d.audio;
+        if (ctx) {
+            const int sent = avcodec_send_packet(ctx, d.packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > 100) {
+                av_packet_unref(d.packet);
+                NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_ended = true;
+                continue;
+            }
+            av_packet_unref(d.packet);
+            receiveFrames(ctx, ctx == d.video ? d.videoIndex : d.audioIndex);
+        } else {
+            av_packet_unref(d.packet);
+        }
+    }
+}
+
+}  // namespace zplat::ds

@@ -1,0 +1,28 @@
+#pragma once
+// What every fuzz target shares: a scratch folder of its own process, the input
+// written to a file there (most readers take a path), and boxes and debugger lines
+// that go nowhere (a fuzz run shows no window and must not fill the terminal).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/zstring.h"
+
+namespace zmfuzz {
+
+// Made once per process below ZM_TEST_TMP (or /tmp).
+const std::string& ScratchFolder();
+
+// Writes the bytes to `name` in the scratch folder and gives its path.
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+inline ZString WriteInputZ(const std::string& name, const std::uint8_t* data, std::size_t size)
+{
+    return ZString::FromUtf8(WriteInput(name, data, size));
+}
+
+// Message boxes answer OK without showing anything, debugger lines are dropped.
+void SilenceOutput();
+
+}  // namespace zmfuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
