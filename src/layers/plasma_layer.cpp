@@ -3,6 +3,7 @@
 #include "engine/render_device.h"
 #include "foundation/colour_pack.h"
 #include "layers/layer_helpers.h"
+#include "layers/layer_textures.h"
 #include "platform/gfx/d3d_texture.h"
 #include "show/preset.h"
 #include "show/show.h"
@@ -248,7 +249,7 @@ bool ZPlasmaLayer::Render()
     UploadTexture();
     if (GetParentNumber() > 0)
         return true;
-    g_RenderDevice.ApplyMaterialState(m_effect, GetTextureStage(), ZTextureStage::Empty(), kBlendAdditive, 1, 1, 1, 0,
+    g_RenderDevice.ApplyMaterialState(m_effect, GetTextureStage(), GetLayerTextureStage(*this, 1), kBlendAdditive, 1, 1, 1, 0,
                                       0, false, false, false);
     g_RenderDevice.DrawFullScreenQuad(PackColorARGB(1, 1, 1, 0), 0, 1, 0, 1, m_effect);
     return true;

@@ -10,6 +10,7 @@
 #include "geometry/mesh_utilities.h"
 #include "geometry/xmesh.h"
 #include "layers/camera_layer.h"
+#include "layers/layer_textures.h"
 #include "layers/text_glyph_source.h"
 #include "show/show.h"
 #include "show/show_hooks.h"
@@ -78,11 +79,11 @@ ZGlyphKey ZScrollerLayer::BuildGlyphKey() const
     key.bevel = D3DXVECTOR3(0, 0, 0);
     key.texturePosition = D3DXVECTOR3(0, 0, 0);
     key.textureScale = D3DXVECTOR3(80, 80, 0);
-    // Texture 1's bounds come with the layer's texture stage; a plain texture spans 0..1.
-    key.uvBounds[0] = 0.0f;
-    key.uvBounds[1] = 1.0f;
-    key.uvBounds[2] = 0.0f;
-    key.uvBounds[3] = 1.0f;
+    const ZTextureStage stage = GetLayerTextureStage(*this, 0);
+    key.uvBounds[0] = stage.leftU;
+    key.uvBounds[1] = stage.rightU;
+    key.uvBounds[2] = stage.topV;
+    key.uvBounds[3] = stage.bottomV;
     key.explosion = 0.0f;
     key.companion = 0;
     key.quality = ShowAppHooks().GetQualitySetting() != 0 ? 1 : 0;
@@ -285,8 +286,9 @@ bool ZScrollerLayer::Render()
             MakePerspectiveMatrix(w, h, ShowAppHooks().GetPixelAspectRatio(), 0.7853982f));
     }
     DrawWidthFrame();
-    g_RenderDevice.ApplyMaterialState(m_effect, ZTextureStage::Empty(), ZTextureStage::Empty(), kBlendOpaque, v[kColour].x,
-                                      v[kColour].y, v[kColour].z, 0, 0, false, placement == kInSpace3D, false);
+    g_RenderDevice.ApplyMaterialState(m_effect, GetLayerTextureStage(*this, 0), GetLayerTextureStage(*this, 1),
+                                      kBlendOpaque, v[kColour].x, v[kColour].y, v[kColour].z, 0, 0, false,
+                                      placement == kInSpace3D, false);
     EnsureCharacters(text);
     DrawCharacters(text);
     if (placement == kPlacement2D)

@@ -6,6 +6,7 @@
 #include "geometry/stroke_path.h"
 #include "geometry/xmesh.h"
 #include "layers/layer_helpers.h"
+#include "layers/layer_textures.h"
 #include "layers/plasma_layer.h"
 #include "show/show.h"
 #include "show/show_hooks.h"
@@ -119,10 +120,10 @@ bool ZSketchLayer::Render()
     m_world *= MatrixTranslation(Vec(v[kPosition]));
     if (m_show != nullptr && m_show->GetRenderPass() != 0)
         return true;
-    ZTextureStage stage = ZTextureStage::Empty();
+    ZTextureStage stage = GetLayerTextureStage(*this, 0);
     if (const auto* plasma = static_cast<const ZPlasmaLayer*>(FindPlasmaChild(this)))
         stage = plasma->GetTextureStage();
-    g_RenderDevice.ApplyMaterialState(m_effect, stage, ZTextureStage::Empty(), kBlendOpaque, v[kColour].x,
+    g_RenderDevice.ApplyMaterialState(m_effect, stage, GetLayerTextureStage(*this, 1), kBlendOpaque, v[kColour].x,
                                       v[kColour].y, v[kColour].z, v[kSpecularity].x, v[kTransparency].x, true, true,
                                       true);
     g_RenderDevice.SetWorldMatrix(m_world);
