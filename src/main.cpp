@@ -6,6 +6,9 @@
 #include "platform/sys/memory_tuning.h"
 #include "platform/win/message_box_qt.h"
 #include "platform/win/window_system.h"
+#include "ui/editor_services.h"
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,8 @@ int main(int argc, char** argv)
     CommandLineOptions() = ZCommandLineOptions();
     if (!ParseCommandLine(CommandLineOptions(), argc, argv))
         return 0;
+    // The editor's windows and menus serve the application.
+    g_application.SetServices(std::make_unique<ZEditorServices>());
     if (FAILED(g_application.CreateMainWindow()))
         return 0;
     const int code = g_application.RunMessageLoop();

@@ -54,6 +54,10 @@ public:
     virtual int TakeClickedCommand(bool /*inBrowserBar*/) { return -1; }
     // Pixels the browser bar and status line take from the top of the client area.
     virtual int BrowserBarHeight() { return 0; }
+    // Where the render area starts below the browser bar's rows (0 without one).
+    virtual int RenderAreaTop() { return 0; }
+    // Deletes the bars and their drawing objects (at shut-down, while the window system lives).
+    virtual void DestroyBars() {}
     // Moves the editor menu between the render window and the tool window.
     virtual void MoveMenu() {}
     // The window that owns modal dialogs: the one holding the menu.

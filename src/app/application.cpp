@@ -126,12 +126,11 @@ void ZApplication::OnDeviceCreated()
             if (!w && ZApplication::Instance())
                 w = ZApplication::Instance()->GetRenderWindow();
             if (w && !frame.pixels.empty()) {
-                // Windowed, the frame fills the render area the bars leave free.
-                Rect area;
-                if (ZApplication::Instance() && ZApplication::Instance()->IsWindowed())
-                    ZApplication::Instance()->GetRenderRect(area);
-                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, area.left,
-                                 area.top);
+                // Windowed, the frame fills the render area the bars leave free:
+                // below the browser bar's button row and address box.
+                ZApplication* app = ZApplication::Instance();
+                const int top = app && app->IsWindowed() ? app->Services().RenderAreaTop() : 0;
+                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, 0, top);
             }
         });
     }

@@ -234,6 +234,7 @@ HRESULT ZApplication::ShutdownApplication()
             zplat::DebugOutput((ZString(u"Could not save the settings to \"") +
                                 DisplayPath(SettingsFilePath()) + u"\"\n").View());
     }
+    m_services->DestroyBars();
     if (m_show) {
         m_show.reset();
         NoteLifecycle("-ZShow");

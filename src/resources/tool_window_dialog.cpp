@@ -30,7 +30,7 @@ const ControlTemplate kControls[] = {
     {ControlKind::Edit, 1060, u"", 856, 84, 88, 20},
     // Time: the slider (the key timeline is the strip 21 pixels above it),
     // the reset button, the time field and the key count.
-    {ControlKind::TrackBar, 1037, u"", 410, 131, 534, 24},
+    {ControlKind::TrackBar, 1037, u"", 410, 131, 534, 24, kControlNoTicks},
     {ControlKind::PushButton, 1133, u"Reset", 8, 158, 60, 24},
     {ControlKind::Edit, 1224, u"00:00.000", 76, 160, 90, 20},
     {ControlKind::Label, 1061, u"0 Keys", 300, 160, 100, 20, kControlRightAlign},

@@ -241,7 +241,7 @@ WindowHandle CreateControl(const ControlTemplate& c, QWidget* client, WindowHand
     }
     if (!widget)
         return 0;
-    widget->setGeometry(c.x, c.y, c.width, c.height);
+    widget->setGeometry(c.x, c.y + ClientOffsetOf(widget), c.width, c.height);
     if (c.style & kControlDisabled)
         widget->setEnabled(false);
     widget->setVisible(!(c.style & kControlHidden));
@@ -337,7 +337,7 @@ WindowHandle GetFocus()
 void MoveWindowNoRedraw(WindowHandle window, const Rect& r)
 {
     if (QWidget* w = detail::WidgetOf(window); w && !w->isWindow())
-        w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        w->setGeometry(r.left, r.top + detail::ClientOffsetOf(w), r.Width(), r.Height());
     else
         MoveWindow(window, r);
 }
@@ -347,7 +347,7 @@ bool GetControlRect(WindowHandle control, Rect& out)
     QWidget* w = detail::WidgetOf(control);
     if (!w || w->isWindow())
         return false;
-    QRect g = w->geometry();
+    QRect g = w->geometry().translated(0, -detail::ClientOffsetOf(w));
     out = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     return true;
 }

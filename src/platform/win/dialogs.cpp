@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,12 +47,17 @@ protected:
     {
         QPainter painter(this);
         PaintWindowSurface(m_dialog, painter, event->rect());
-        if (property("zmDrawingUpdate").toBool()) {
-            setProperty("zmDrawingUpdate", false);
-            return;
-        }
-        PostMessage(m_dialog, WM_PAINT, 0, 0);
+        // Only what was drawn needs showing: nothing to ask the procedure for.
+        const bool onlyDrawn = (event->region() - drawn).isEmpty();
+        drawn = QRegion();
+        if (!onlyDrawn)
+            PostMessage(m_dialog, WM_PAINT, 0, 0);
     }
+
+public:
+    QRegion drawn;
+
+protected:
     void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -341,6 +348,12 @@ void DestroyChildOrDialog(WindowHandle handle)
         w->hide();
         w->deleteLater();
     }
+}
+
+void NoteDrawingUpdate(QWidget* client, const QRect& rect)
+{
+    if (auto* c = dynamic_cast<DialogClient*>(client))
+        c->drawn += rect;
 }
 
 void LayoutDialogClient(QWidget* widget)

@@ -66,7 +66,7 @@ void NoteWindowSurfaceChanged(WindowHandle window, const QRect& rect)
     // Drawing is no request to paint: a dialog's procedure is not told WM_PAINT
     // for it (or drawing on WM_PAINT would never end). A top-level window's
     // menu bar lies above its client area.
-    widget->setProperty("zmDrawingUpdate", true);
+    detail::NoteDrawingUpdate(widget, rect);
     widget->update(rect.translated(0, widget->isWindow() ? detail::MenuBarHeight(widget) : 0));
 }
 

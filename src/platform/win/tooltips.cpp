@@ -162,6 +162,19 @@ bool AddTooltipTool(WindowHandle tooltip, WindowHandle owner, std::uintptr_t too
     return true;
 }
 
+bool SetTooltipToolRect(WindowHandle tooltip, WindowHandle owner, std::uintptr_t toolId, const Rect& rect)
+{
+    TooltipWindow* tip = AsTooltip(tooltip);
+    if (!tip)
+        return false;
+    for (Tool& tool : tip->tools)
+        if (tool.owner == owner && tool.id == toolId) {
+            tool.rect = rect;
+            return true;
+        }
+    return false;
+}
+
 void SetTooltipPopDelay(WindowHandle tooltip, int ms)
 {
     if (TooltipWindow* tip = AsTooltip(tooltip))

@@ -12,6 +12,8 @@ namespace zplat {
 WindowHandle CreateTooltipWindow(WindowHandle owner);
 // Adds a tool for the rectangle of the owner's client area.
 bool AddTooltipTool(WindowHandle tooltip, WindowHandle owner, std::uintptr_t toolId, const Rect& rect);
+// Moves the tool of that owner and id to a new rectangle.
+bool SetTooltipToolRect(WindowHandle tooltip, WindowHandle owner, std::uintptr_t toolId, const Rect& rect);
 // How long a tip stays up, in ms.
 void SetTooltipPopDelay(WindowHandle tooltip, int ms);
 int GetTooltipPopDelay(WindowHandle tooltip);

@@ -89,6 +89,12 @@ int MenuBarHeight(const QWidget* topLevel)
     return bar && !bar->isHidden() ? bar->height() : 0;
 }
 
+int ClientOffsetOf(const QWidget* control)
+{
+    const QWidget* parent = control ? control->parentWidget() : nullptr;
+    return parent && parent->isWindow() ? MenuBarHeight(parent) : 0;
+}
+
 QString ToQString(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));

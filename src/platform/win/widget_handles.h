@@ -8,6 +8,7 @@
 
 class QWidget;
 class QString;
+class QRect;
 
 namespace zplat::detail {
 
@@ -26,6 +27,9 @@ WindowProc ProcOf(WindowHandle handle);
 QWidget* ClientWidgetOf(WindowHandle handle);
 // Pixels the window's menu bar takes from the top (0 without one).
 int MenuBarHeight(const QWidget* topLevel);
+// How far a control's client co-ordinates lie above its widget co-ordinates:
+// the menu bar's height for a control placed directly on a window with a menu.
+int ClientOffsetOf(const QWidget* control);
 
 // Text of a control or caption of a dialog (controls.cpp).
 void SetWidgetText(QWidget* widget, const QString& text);
@@ -34,6 +38,8 @@ QString WidgetText(const QWidget* widget);
 void DestroyChildOrDialog(WindowHandle handle);
 // Places a dialog's client area below its menu bar (dialogs.cpp).
 void LayoutDialogClient(QWidget* dialog);
+// Pixels drawn into a dialog's client area: their repaint is no WM_PAINT (dialogs.cpp).
+void NoteDrawingUpdate(QWidget* client, const QRect& rect);
 // After a menu bar came or went: the client area is laid out again (window_system.cpp).
 void RelayoutAfterMenuChange(WindowHandle handle);
 

@@ -413,7 +413,7 @@ void MoveWindow(WindowHandle window, const Rect& r)
             other->move(r.left, r.top);
             other->resize(std::max(0, r.Width() - dw), std::max(0, r.Height() - dh));
         } else {
-            other->setGeometry(r.left, r.top, r.Width(), r.Height());
+            other->setGeometry(r.left, r.top + detail::ClientOffsetOf(other), r.Width(), r.Height());
         }
     }
 }
@@ -588,6 +588,14 @@ unsigned VirtualKeyOf(int qtKey)
 void RelayoutAfterMenuChange(WindowHandle window)
 {
     if (RenderWidget* w = Widget(window)) {
+        // Controls placed on the window keep their client co-ordinates below the bar.
+        const int bar = MenuBarHeight(w);
+        const int delta = bar - w->property("zmMenuOffset").toInt();
+        w->setProperty("zmMenuOffset", bar);
+        if (delta != 0)
+            for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (HandleOf(child) && !child->isWindow())  // owned windows stay where they are
+                    child->move(child->x(), child->y() + delta);
         w->programmaticResize = true;
         w->SendClientSize(w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
         w->update();

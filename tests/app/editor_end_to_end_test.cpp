@@ -1,0 +1,179 @@
+// The editor as a user sees it on a real X server: build/zanthmirova without
+// arguments opens the start-up show with the render window and its menu bar,
+// the tool window with the key timeline and the skin buttons. The whole screen
+// is saved and probed, and a skin button and a menu item are clicked with
+// synthetic X input: their command ids reach the application's command entry.
+// Qt and GoogleTest before Xlib, whose macros clash with their names.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "x_session.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Red(unsigned p) { return (p >> 16) & 0xFF; }
+int Green(unsigned p) { return (p >> 8) & 0xFF; }
+int Blue(unsigned p) { return p & 0xFF; }
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Waits until the predicate holds, at most the given time.
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+class EditorEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!xsession::HaveProgram("Xvfb") || !xsession::HaveProgram("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        server = std::make_unique<xsession::Server>();
+        ASSERT_TRUE(server->Ok()) << "no virtual X server could be started";
+        const char* base = std::getenv("ZM_TEST_TMP");
+        home = fs::path(base ? base : "/tmp") / "e2e_editor";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        // The program folder with the shipped Media tree beside the program.
+        fs::create_directory_symlink(fs::path(ZM_BINARY_DIR) / "Media", home / "Media");
+        env = {"DISPLAY=" + server->Name(), "ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
+    }
+    void TearDown() override
+    {
+        xsession::Stop(program);
+        server.reset();
+    }
+    void XDo(const std::string& args)
+    {
+        const std::string command = "DISPLAY=" + server->Name() + " xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::unique_ptr<xsession::Server> server;
+    fs::path home;
+    std::vector<std::string> env;
+    pid_t program = -1;
+};
+
+TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands)
+{
+    const fs::path errors = home / "stderr.txt";
+    program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
+    xsession::Server::Found render, tool;
+    // The tool window's timeline: the slider (410, 163) less the thumb's travel, 21 to 2 pixels above it.
+    const int lineLeft = 423, lineRight = 931, lineY = 150;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            render = server->FindWindow("ZanthMirova DX9");
+            tool = server->FindWindow("ZanthMirova", true);
+            // Both shown, and the key at the current time drawn in its colour.
+            return render.viewable && tool.viewable &&
+                   server->Pixel(tool.x + lineLeft, tool.y + lineY) == 0x0055EA;
+        },
+        30000))
+        << ReadAll(errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    int width = 0, height = 0;
+    std::vector<unsigned> screen = server->Grab(width, height);
+    ASSERT_EQ(static_cast<int>(screen.size()), width * height);
+    auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; };
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, 0xFF000000u | at(x, y));
+    fs::create_directories(fs::path(ZM_BINARY_DIR) / "test_artifacts");
+    image.save(QString::fromStdString((fs::path(ZM_BINARY_DIR) / "test_artifacts" / "editor_screen.png").string()),
+               "PNG");
+
+    // The render window: its menu bar on top (light, with dark text), the
+    // browser bar's rows below it and the show's dark blue background.
+    int textPixels = 0;
+    for (int y = render.y + 2; y < render.y + 16; ++y)
+        for (int x = render.x; x < render.x + 300; ++x)
+            if (Red(at(x, y)) < 90 && Green(at(x, y)) < 90 && Blue(at(x, y)) < 90)
+                ++textPixels;
+    EXPECT_GT(textPixels, 80) << "the menu bar shows its texts";
+    EXPECT_GT(Red(at(render.x + 250, render.y + 8)), 200);
+    const unsigned background = at(render.x + 10, render.y + render.height - 40);
+    EXPECT_NEAR(Red(background), 13, 3);
+    EXPECT_NEAR(Blue(background), 38, 3);
+
+    // The tool window: 952 pixels wide, its skin icons in their colours.
+    EXPECT_EQ(tool.width, 952);
+    auto count = [&](int left, int top, const std::function<bool(unsigned)>& test) {
+        int n = 0;
+        for (int y = top; y < top + 32; ++y)
+            for (int x = left; x < left + 32; ++x)
+                n += test(at(tool.x + x, tool.y + y)) ? 1 : 0;
+        return n;
+    };
+    auto blue = [](unsigned p) { return Blue(p) > Red(p) + 60; };
+    auto green = [](unsigned p) { return Green(p) > Red(p) + 50 && Green(p) > Blue(p) + 20; };
+    EXPECT_GT(count(8, 2, blue), 150) << "About: the blue Z";
+    EXPECT_GT(count(910, 2, blue), 150) << "Help: the blue question mark";
+    EXPECT_GT(count(410 + 4 * 32 + 28, 190, green), 150) << "Play: the green button";
+    EXPECT_LT(count(8, 2, green), 10);
+
+    // The key timeline: the show's two keys at 0 (the current time, in colour)
+    // and at its end (black), on the shaded background.
+    EXPECT_EQ(at(tool.x + lineLeft, tool.y + lineY), 0x0055EAu);
+    EXPECT_EQ(at(tool.x + lineRight, tool.y + lineY), 0x000000u);
+    auto timeX = [&](int ms) { return lineLeft + ms * (lineRight - lineLeft) / 5000; };
+    EXPECT_EQ(at(tool.x + timeX(1500), tool.y + lineY), 0xD8D8D8u);  // second 1-2 shaded: face x 0.9
+    EXPECT_EQ(at(tool.x + timeX(2500), tool.y + lineY), 0xE4E4E4u);  // the background: face x 0.95
+
+    // A skin button: Open Show, the third of row 1.
+    const int openX = tool.x + 8 + 32 + 46 + 32 + 16, openY = tool.y + 18;
+    XDo("mousemove " + std::to_string(openX) + " " + std::to_string(openY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDo("click 1");
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40022") != std::string::npos; }, 5000))
+        << ReadAll(errors);
+
+    // A menu item: File, then its first item New Show in the popup that opens.
+    const auto before = server->ViewableWindows();
+    XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1");
+    xsession::Server::Found popup;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& w : server->ViewableWindows()) {
+                bool known = false;
+                for (const auto& b : before)
+                    known = known || b.window == w.window;
+                if (!known)
+                    popup = w;
+            }
+            return popup.viewable;
+        },
+        5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDo("mousemove " + std::to_string(popup.x + 40) + " " + std::to_string(popup.y + 12) + " click 1");
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40023") != std::string::npos; }, 5000))
+        << ReadAll(errors);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#pragma once
+// A virtual X server of its own for a test or benchmark, the program started
+// on it, its top-level windows found by title, and the whole screen read back.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace xsession {
+
+inline bool HaveProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find(':', start);
+        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts the program with the extra environment; its standard error goes to errPath when given.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& errPath = std::string())
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int out = open("/dev/null", O_WRONLY);
+        if (out >= 0)
+            dup2(out, 1);
+        if (!errPath.empty()) {
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0)
+                dup2(err, 2);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+inline void Stop(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+class Server
+{
+public:
+    // Starts Xvfb on a free display (1280 x 1024 x 24); Ok() tells whether it runs.
+    Server()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                       "-noreset"},
+                      {});
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(fds[0]);
+        if (number.empty()) {
+            Stop(m_pid);
+            m_pid = -1;
+            return;
+        }
+        m_name = ":" + number;
+        m_display = XOpenDisplay(m_name.c_str());
+    }
+    ~Server()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool Ok() const { return m_display != nullptr; }
+    const std::string& Name() const { return m_name; }
+    Display* X() const { return m_display; }
+
+    struct Found {
+        Window window = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool viewable = false;
+    };
+    // A mapped top-level window whose title starts with the prefix (or is exactly it).
+    Found FindWindow(const std::string& prefix, bool exact = false) const
+    {
+        Found found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count && !found.window; ++i) {
+            char* name = nullptr;
+            if (XFetchName(m_display, children[i], &name) && name) {
+                std::string title = name;
+                XFree(name);
+                XWindowAttributes a;
+                const bool match = exact ? title == prefix : title.rfind(prefix, 0) == 0;
+                if (match && XGetWindowAttributes(m_display, children[i], &a) &&
+                    a.map_state == IsViewable) {
+                    found = {children[i], a.x, a.y, a.width, a.height, true};
+                }
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // Every viewable top-level window.
+    std::vector<Found> ViewableWindows() const
+    {
+        std::vector<Found> all;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return all;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
+                all.push_back({children[i], a.x, a.y, a.width, a.height, true});
+        }
+        if (children)
+            XFree(children);
+        return all;
+    }
+
+    // The screen as 0x00RRGGBB words, row by row.
+    std::vector<unsigned> Grab(int& width, int& height) const
+    {
+        width = DisplayWidth(m_display, DefaultScreen(m_display));
+        height = DisplayHeight(m_display, DefaultScreen(m_display));
+        std::vector<unsigned> pixels(static_cast<std::size_t>(width) * height);
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixels;
+    }
+    unsigned Pixel(int x, int y) const
+    {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        unsigned p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+    Display* m_display = nullptr;
+};
+
+}  // namespace xsession
