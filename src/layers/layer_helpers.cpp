@@ -61,28 +61,6 @@ void ReleaseModelMesh(ZXMesh*& model)
     model = nullptr;
 }
 
-bool HoldModelMesh(ZXMesh*& model, ZXMesh* mesh)
-{
-    ReleaseModelMesh(model);
-    if (mesh == nullptr)
-        return false;
-    model = mesh;
-    return true;
-}
-
-bool WrapModelMeshInto(ZXMesh*& model, ID3DXMesh* mesh, const ZBox* box)
-{
-    ReleaseModelMesh(model);
-    if (mesh == nullptr)
-        return false;
-    ZMeshManager* manager = ZMeshManager::GetInstance();
-    ZXMesh* wrapped = manager != nullptr ? manager->WrapMesh(mesh, box) : nullptr;
-    if (wrapped == nullptr)
-        mesh->Release();
-    model = wrapped;
-    return true;
-}
-
 ZLayer* FindPlasmaChild(const ZLayer* layer)
 {
     ZShow* show = layer != nullptr ? layer->GetShow() : nullptr;

@@ -37,13 +37,6 @@ void EnableLayerCommands(bool text, bool font, bool texture, bool video, bool au
 class ZXMesh;
 class ID3DXMesh;
 struct ZBox;
-// The layer's model field taking over `mesh` (the caller's reference); the held
-// model is released first. False for a null mesh.
-bool HoldModelMesh(ZXMesh*& model, ZXMesh* mesh);
-// The layer's model field holding a new shared mesh made of `mesh` by the mesh
-// manager (the D3DX mesh is released when that fails); the held model is
-// released first. False for a null mesh.
-bool WrapModelMeshInto(ZXMesh*& model, ID3DXMesh* mesh, const ZBox* box);
 // Releases and clears the layer's model field.
 void ReleaseModelMesh(ZXMesh*& model);
 class ZLayer;

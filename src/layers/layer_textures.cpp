@@ -1,13 +1,17 @@
 #include "layers/layer_textures.h"
 
+#include "show/layer.h"
+
 namespace {
-class ZNoTextures : public ZLayerTextureSource
+// The textures the layer resources loaded.
+class ZLoadedTextures : public ZLayerTextureSource
 {
 public:
-    ZTextureStage GetStage(const ZLayer&, int) override { return ZTextureStage::Empty(); }
+    ZTextureStage GetStage(const ZLayer& layer, int index) override { return layer.GetTextureStage(index); }
+    ZTexture* GetTexture(const ZLayer& layer, int index) override { return layer.GetLoadedTexture(index); }
 };
 
-ZNoTextures g_none;
+ZLoadedTextures g_none;
 ZLayerTextureSource* g_source = &g_none;
 }  // namespace
 

@@ -1,8 +1,7 @@
 #pragma once
 // The texture stages of a layer's texture 1 and 2 as its loaded resources give
-// them: an empty stage while a texture is not loaded. The shared texture objects
-// are loaded by the layer resources; what a layer draws with goes through this
-// one door so the drawing code does not depend on how they are held.
+// them: an empty stage while a texture is not loaded. What a layer draws with
+// goes through this one door, so tests can hand the layers pictures of their own.
 #include "engine/texture_stage.h"
 
 class ZLayer;
@@ -19,5 +18,5 @@ public:
 
 ZTextureStage GetLayerTextureStage(const ZLayer& layer, int index);
 ZTexture* GetLayerTexture(const ZLayer& layer, int index);
-// Installs a source (null restores the built-in one, which has no textures loaded).
+// Installs a source (null restores the built-in one: the layer's loaded textures).
 ZLayerTextureSource* SetLayerTextureSource(ZLayerTextureSource* source);

@@ -51,35 +51,8 @@ D3DXMATRIX BuildParticleMatrix(const D3DXVECTOR3& rotation, const D3DXVECTOR3& p
     return m;
 }
 
-bool ZParticleLayer::LoadResources()
-{
-    if (!ZLayer::LoadResources() || g_RenderDevice.GetDevice() == nullptr)
-        return false;
-    // The model of shape 3D Model: an .X file through the mesh manager.
-    if (m_choice[0] == kShapeModel3D && m_model == nullptr && !m_modelPath.isEmpty() &&
-        m_modelPath.GetExtension().isEqualNoCase(u"X"))
-    {
-        const ZString showPath = m_show != nullptr ? m_show->GetPath() : ZString();
-        m_modelPath = MediaPathHooks().ResolveMediaPath(m_modelPath, showPath, true, true);
-        ZMeshManager* manager = ZMeshManager::GetInstance();
-        ZXMesh* model = manager != nullptr ? manager->AcquireXFileMesh(g_RenderDevice.GetDevice(), m_modelPath) : nullptr;
-        if (model == nullptr || model->GetMesh() == nullptr)
-        {
-            if (model != nullptr)
-                model->Release();
-            m_modelPath = ZString();
-        }
-        else
-        {
-            m_model = model;
-        }
-    }
-    return true;
-}
-
 void ZParticleLayer::ReleaseResources()
 {
-    ReleaseModelMesh(m_model);
     m_description.kind = -1;
     m_description.quality = -1;
     ZLayer::ReleaseResources();
@@ -108,7 +81,7 @@ bool ZParticleLayer::Render()
         if ((!description.isEqual(m_description) || m_model == nullptr) && manager != nullptr)
         {
             m_description = description;
-            HoldModelMesh(m_model, manager->AcquireSpriteMesh(g_RenderDevice.GetDevice(), description));
+            SetModelMesh(manager->AcquireSpriteMesh(g_RenderDevice.GetDevice(), description));
         }
     }
     else
@@ -119,7 +92,7 @@ bool ZParticleLayer::Render()
         if (shape == kShapeModel3D && m_model != nullptr && m_model->GetType() != XMeshXFile)
         {
             ReleaseModelMesh(m_model);
-            LoadResources();
+            ZLayer::LoadResources();
         }
     }
     if (m_model == nullptr || m_model->GetMesh() == nullptr)
@@ -261,7 +234,7 @@ void ZParticleLayer::BuildPipesMesh(float /*largestSize*/)
         pipes.AddEndSegment(kept[last - 1], kept[last], r);
     }
     const ZBox empty{};
-    WrapModelMeshInto(m_model, pipes.CreateMesh(g_RenderDevice.GetDevice()), &empty);
+    WrapModelMesh(pipes.CreateMesh(g_RenderDevice.GetDevice()), &empty);
 }
 
 void ZParticleLayer::BuildBlobsMesh(float largestSize)
@@ -280,5 +253,5 @@ void ZParticleLayer::BuildBlobsMesh(float largestSize)
             blobs.AddBall(q.x, q.y, q.z, particle.size);
         }
     }
-    WrapModelMeshInto(m_model, blobs.Polygonise(g_RenderDevice.GetDevice()), &m_box);
+    WrapModelMesh(blobs.Polygonise(g_RenderDevice.GetDevice()), &m_box);
 }

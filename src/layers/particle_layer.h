@@ -49,7 +49,6 @@ public:
     int GetType() const override { return kLayerParticle; }
     double GetDrawDepth() const override { return -999.0; }
     ZString GetDisplayName() const override;
-    bool LoadResources() override;
     void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;

@@ -59,12 +59,6 @@ void ZPassePartoutLayer::ResetToDefaults()
     ResetAllToDefaults();
 }
 
-void ZPassePartoutLayer::ReleaseResources()
-{
-    ReleaseModelMesh(m_model);
-    ZLayer::ReleaseResources();
-}
-
 int ZPassePartoutLayer::GetColumns() const { return TileCount(m_current.values[kTiling].x); }
 int ZPassePartoutLayer::GetRows() const { return TileCount(m_current.values[kTiling].y); }
 
@@ -80,7 +74,7 @@ bool ZPassePartoutLayer::BuildMask(int shape)
     ID3DXMesh* mesh = BuildPassePartoutMesh(device, shape, colour, D3DXVECTOR3(s.x, s.y, s.z),
                                             ShowAppHooks().GetQualitySetting(), margins[0], margins[1], margins[2],
                                             margins[3]);
-    return WrapModelMeshInto(m_model, mesh, nullptr);
+    return WrapModelMesh(mesh, nullptr);
 }
 
 bool ZPassePartoutLayer::Render()

@@ -13,7 +13,6 @@ public:
     int GetType() const override { return kLayerPassePartout; }
     double GetDrawDepth() const override { return -1005.0; }
     ZString GetDisplayName() const override;
-    void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;
     bool IsPropertyEnabled(int) const override { return true; }

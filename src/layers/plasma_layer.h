@@ -36,7 +36,7 @@ public:
     float GetHitDistance(const float*) const override { return GetParentNumber() > 0 ? -1.0f : 2000.0f; }
 
     // The dynamic texture (null before it is made) and its stage with UV bounds 0..1.
-    IDirect3DTexture9* GetTexture() const { return m_texture; }
+    IDirect3DTexture9* GetTexture() const override { return m_texture; }
     ZTextureStage GetTextureStage() const;
 
     bool CreateTexture();

@@ -65,12 +65,6 @@ void ZSketchLayer::ResetToDefaults()
     ResetAllToDefaults();
 }
 
-void ZSketchLayer::ReleaseResources()
-{
-    ReleaseModelMesh(m_model);
-    ZLayer::ReleaseResources();
-}
-
 bool ZSketchLayer::BuildSketchMesh()
 {
     if (!m_fontName.isEqual(m_key.path))
@@ -103,7 +97,7 @@ bool ZSketchLayer::BuildSketchMesh()
         }
     }
     m_key = key;
-    return WrapModelMeshInto(m_model, m_strokes->BuildStrokeMesh(device, key.radius, key.quality, key.stageX,
+    return WrapModelMesh(m_strokes->BuildStrokeMesh(device, key.radius, key.quality, key.stageX,
                                                                  key.stageY),
                              nullptr);
 }

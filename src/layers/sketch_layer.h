@@ -26,7 +26,6 @@ public:
     int GetType() const override { return kLayerSketch; }
     double GetDrawDepth() const override;
     ZString GetDisplayName() const override;
-    void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;
     bool IsPropertyEnabled(int) const override { return true; }
