@@ -59,6 +59,9 @@ void BM_StartUpToFirstPresentedFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+// The first start of the process (window system, GL context and fonts made
+// here), then later starts in the same process.
+BENCHMARK(BM_StartUpToFirstPresentedFrame)->Name("BM_StartUpToFirstPresentedFrame_Cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartUpToFirstPresentedFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FrameLoopStep(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // blend kind from the name, and the manager's sharing and reports.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -230,9 +231,12 @@ technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile
     EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
     EXPECT_NE(error.find("broken.fx"), error.rfind("broken.fx")) << "the log names the file";
 
-    // A framework error (no technique, a bad state block) reads the same way.
+    // A framework error reads the same way.
+    ZShaderEffect badState(device, WriteEffect("state.fx", "technique T { pass P { ZEnable true; } }\n"));
+    EXPECT_EQ(badState.GetErrorText().ToUtf8().rfind("Error loading Effect \"state.fx\"\n\n", 0), 0u);
+    // An effect without a technique compiles but has none to use.
     ZShaderEffect noTechnique(device, WriteEffect("none.fx", "float4 x;\n"));
-    EXPECT_EQ(noTechnique.GetErrorText().ToUtf8().rfind("Error loading Effect \"none.fx\"\n\n", 0), 0u);
+    EXPECT_EQ(noTechnique.GetErrorText().ToUtf8(), "Error getting Technique from Effect \"none.fx\"");
     ZShaderEffect missing(device, ZString(u"/no/such/folder/missing.fx"));
     EXPECT_FALSE(missing.IsCompiled());
     EXPECT_FALSE(missing.GetErrorText().isEmpty());
@@ -241,6 +245,42 @@ technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile
     ZShaderEffect noDevice(nullptr, path);
     EXPECT_FALSE(noDevice.IsCompiled());
     EXPECT_TRUE(noDevice.GetErrorText().isEmpty());
+}
+
+TEST_F(ShaderEffectTest, TruncatedAndMangledFilesFailCleanly)
+{
+    // The shader code cut anywhere, the technique kept: the compilers see the damage.
+    const std::string whole = kTwoPass;
+    const size_t techniques = whole.find("technique T0");
+    for (size_t n = 0; n < techniques; n += 23) {
+        const std::string text = whole.substr(0, n) + "\n" + whole.substr(techniques);
+        ID3DXEffect* fx = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT hr =
+            D3DXCreateEffect(device, text.data(), static_cast<UINT>(text.size()), "cut.fx", 0, &fx, &errors);
+        if (SUCCEEDED(hr)) {
+            ASSERT_NE(fx, nullptr);
+            UINT passes = 0;
+            if (SUCCEEDED(fx->Begin(&passes, 0))) fx->End();
+            fx->Release();
+        } else {
+            EXPECT_EQ(fx, nullptr);
+            ASSERT_NE(errors, nullptr) << n;
+            errors->Release();
+        }
+    }
+    for (const char* bad : {"float4 x[99999999];", "float4 x[0];", "sampler2D s = sampler_state { Texture = <;",
+                            "technique { pass { VertexShader = compile vs_2_0 Missing(); PixelShader = NULL; } }",
+                            "technique { pass { VertexShader = asm { nop }; } }", "float4 f(", "\"", "#define X\n}}}",
+                            "matrix<float, 9, 9> m;", "float4 x = {1e999, nan, -};"}) {
+        ID3DXEffect* fx = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT hr =
+            D3DXCreateEffect(device, bad, static_cast<UINT>(std::strlen(bad)), "bad.fx", 0, &fx, &errors);
+        if (fx) fx->Release();
+        if (errors) errors->Release();
+        (void)hr;
+    }
 }
 
 TEST_F(ShaderEffectTest, ManagerSharesByExactPathAndReports)

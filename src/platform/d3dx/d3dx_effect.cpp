@@ -92,11 +92,8 @@ public:
     // Parses and compiles; false with the messages in *log.
     bool Load(const std::string& text, const std::string& name, std::string* log)
     {
+        // An effect without techniques compiles; it has nothing to draw with.
         if (!ParseEffectSource(text, name, &source_, log)) return false;
-        if (source_.techniques.empty()) {
-            *log = name + ": error: the effect has no technique";
-            return false;
-        }
         values_.resize(source_.parameters.size());
         unsigned nextUnit = 0;
         for (size_t i = 0; i < source_.parameters.size(); ++i) {
@@ -113,18 +110,19 @@ public:
                 values_[i].unit = nextUnit++;
             }
         }
+        // Programs are kept in place as they are made, so that a failure
+        // half-way releases them with the effect.
         for (size_t t = 0; t < source_.techniques.size(); ++t) {
             const Technique& tech = source_.techniques[t];
-            TechniqueRuntime rt;
-            rt.name = tech.name.empty() ? "technique" + std::to_string(t) : tech.name;
+            techniques_.emplace_back();
+            techniques_.back().name = tech.name.empty() ? "technique" + std::to_string(t) : tech.name;
             for (const Pass& pass : tech.passes) {
-                PassRuntime pr;
+                techniques_.back().passes.emplace_back();
+                PassRuntime& pr = techniques_.back().passes.back();
                 pr.pass = &pass;
                 if (!CompilePassCached(source_, pass, name, &pr.compiled, log)) return false;
                 if (!Link(&pr, name, log)) return false;
-                rt.passes.push_back(std::move(pr));
             }
-            techniques_.push_back(std::move(rt));
         }
         return true;
     }
@@ -140,7 +138,10 @@ public:
         current_ = t;
         return D3D_OK;
     }
-    D3DXHANDLE GetCurrentTechnique() override { return techniques_[static_cast<size_t>(current_)].name.c_str(); }
+    D3DXHANDLE GetCurrentTechnique() override
+    {
+        return techniques_.empty() ? nullptr : techniques_[static_cast<size_t>(current_)].name.c_str();
+    }
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) override
     {
         if (parent || !name) return nullptr;
@@ -205,7 +206,7 @@ public:
 
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
-        if (!passes) return D3DERR_INVALIDCALL;
+        if (!passes || techniques_.empty()) return D3DERR_INVALIDCALL;
         *passes = static_cast<UINT>(techniques_[static_cast<size_t>(current_)].passes.size());
         saved_.clear();
         savedTextures_.clear();
@@ -215,8 +216,9 @@ public:
     }
     HRESULT BeginPass(UINT pass) override
     {
+        if (!begun_ || techniques_.empty()) return D3DERR_INVALIDCALL;
         const TechniqueRuntime& t = techniques_[static_cast<size_t>(current_)];
-        if (!begun_ || pass >= t.passes.size()) return D3DERR_INVALIDCALL;
+        if (pass >= t.passes.size()) return D3DERR_INVALIDCALL;
         activePass_ = static_cast<int>(pass);
         const PassRuntime& pr = t.passes[pass];
         for (const StateAssignment& a : pr.pass->states) ApplyState(a);
