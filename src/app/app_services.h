@@ -42,8 +42,6 @@ public:
     virtual void ShowBars() {}
     virtual void UpdateHover() {}
     virtual void RefreshToolWindow(bool /*timeSlider*/, bool /*layerList*/) {}
-    // The tool window carries the render window's title; set only when it changed.
-    virtual void SetToolWindowTitle(const ZString& /*title*/) {}
     virtual void KeepToolWindowOnScreen() {}
     virtual void SetStatusText(const ZString& /*text*/) {}
     virtual void SetAddressText(const ZString& /*text*/) {}

@@ -196,10 +196,9 @@ void ZApplication::UpdateTitle()
     if (const ZSettings* s = GetSettings())
         info.exportMovieMethod = s->exportMovieMethod;
     const ZString title = titletext::TitleText(info);
-    // Called every frame: the windows are only touched when the text changes.
+    // Called every frame: the window is only touched when the text changes.
     if (GetWindowText(w) != title.View())
         SetWindowText(w, std::u16string(title.View()));
-    m_services->SetToolWindowTitle(title);
 }
 
 void ZApplication::RequestClose()

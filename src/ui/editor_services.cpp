@@ -69,13 +69,6 @@ void ZEditorServices::RefreshToolWindow(bool, bool)
         m_ui.DrawKeyTimeline(app->GetShow(), app->GetCurrentLayer());
 }
 
-void ZEditorServices::SetToolWindowTitle(const ZString& title)
-{
-    const WindowHandle dialog = m_ui.GetToolWindowDialog();
-    if (dialog && GetWindowText(dialog) != title.View())
-        SetWindowText(dialog, std::u16string(title.View()));
-}
-
 void ZEditorServices::KeepToolWindowOnScreen() { m_ui.KeepToolWindowOnScreen(); }
 void ZEditorServices::SetAddressText(const ZString& text) { m_ui.SetAddressText(text); }
 void ZEditorServices::EnableCommand(int id, bool enable) { m_ui.EnableCommand(id, enable); }

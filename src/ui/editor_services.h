@@ -20,7 +20,6 @@ public:
     void ShowBars() override;
     void UpdateHover() override;
     void RefreshToolWindow(bool timeSlider, bool layerList) override;
-    void SetToolWindowTitle(const ZString& title) override;
     void KeepToolWindowOnScreen() override;
     void SetAddressText(const ZString& text) override;
     void EnableCommand(int id, bool enable) override;

@@ -260,6 +260,7 @@ TEST_F(EndToEnd, AlphabeticFolderPlaybackGoesOnToTheNextShowAndWraps) {
         const size_t dash = t.rfind(" - ");
         if (dash != std::string::npos) {
             std::string name = t.substr(dash + 3);
+            name = name.substr(0, name.find(" ("));  // the file name, before size and time
             if (seen.empty() || seen.back() != name) seen.push_back(name);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
