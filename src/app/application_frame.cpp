@@ -35,7 +35,9 @@ bool ExportWithAlpha()
 
 void ZApplication::AdvancePools()
 {
-    if (g_pPoolManager)
+    if (m_show)
+        m_show->AdvancePools();
+    else if (g_pPoolManager)
         g_pPoolManager->NextAll();
 }
 

@@ -1,6 +1,8 @@
 #include "layers/plasma_layer.h"
 
+#include "engine/render_device.h"
 #include "layers/layer_helpers.h"
+#include "show/show_hooks.h"
 #include "show/preset.h"
 
 ZPlasmaLayer::ZPlasmaLayer(ZShow* show, int parentIndex, const ZString& preset)
@@ -59,4 +61,41 @@ void ZPlasmaLayer::ResetToDefaultsAsChild()
     for (size_t k = 0; k < m_keys.size(); ++k)
         m_keys[k].values[8] = parents[k];
     m_current.values[8] = current;
+}
+
+ZPlasmaLayer::~ZPlasmaLayer()
+{
+    ZPlasmaLayer::ReleaseResources();
+}
+
+bool ZPlasmaLayer::CreateTexture()
+{
+    if (g_RenderDevice.GetDevice() == nullptr)
+        return false;
+    const int quality = ShowAppHooks().GetQualitySetting();
+    const int size = quality == 1 ? 64 : (quality == 2 ? 128 : 32);
+    if (m_texture != nullptr)
+    {
+        m_texture->Release();
+        m_texture = nullptr;
+    }
+    return g_RenderDevice.CreateDynamicTexture(&m_texture, size, size) && m_texture != nullptr;
+}
+
+bool ZPlasmaLayer::LoadResources()
+{
+    ZLayer::LoadResources();
+    if (m_texture == nullptr)
+        CreateTexture();
+    return true;
+}
+
+void ZPlasmaLayer::ReleaseResources()
+{
+    ZLayer::ReleaseResources();
+    if (m_texture != nullptr)
+    {
+        m_texture->Release();
+        m_texture = nullptr;
+    }
 }

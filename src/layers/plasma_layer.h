@@ -20,9 +20,16 @@ public:
     int GetParentPropertyIndex() const override { return 8; }
     // Never picked when attached; otherwise it covers the view at 2000.
     float GetHitDistance(const float*) const override { return GetParentNumber() > 0 ? -1.0f : 2000.0f; }
+    bool LoadResources() override;
+    void ReleaseResources() override;
+    IDirect3DTexture9* GetTexture() const override { return m_texture; }
+    // A dynamic texture of 32, 64 or 128 texels by the Quality setting; false without a device.
+    bool CreateTexture();
+    ~ZPlasmaLayer() override;
 
 private:
     std::unique_ptr<unsigned char[]> m_pixels;   // 128 x 128 x 4 bytes
     int m_phase = 0;
     int m_size = -1;
+    IDirect3DTexture9* m_texture = nullptr;
 };

@@ -33,6 +33,8 @@ public:
     ZGlyphKey BuildGlyphKey() const;
     ZTextLayoutParameters BuildLayoutParameters() const;
     bool HasCompanion() const;
+    // The texture of the plasma layer attached to this one, or null.
+    IDirect3DTexture9* GetPlasmaChildTexture() const;
     ZLayer* GetPlasmaChild() const;
     const ZText& GetTextEngine() const { return m_characters; }
 

@@ -99,11 +99,12 @@ ZGlyphKey ZTextLayer::BuildGlyphKey() const
     key.bevel = D3DXVECTOR3(std::clamp(v[kBevel].x, 0.0f, 10.0f), std::max(v[kBevel].y, 0.0f), v[kBevel].z);
     key.texturePosition = Vec(v[kTexturePosition]);
     key.textureScale = Vec(v[kTextureScale]);
-    // Texture 1's bounds come with the layer's texture stage; a plain texture spans 0..1.
-    key.uvBounds[0] = 0.0f;
-    key.uvBounds[1] = 1.0f;
-    key.uvBounds[2] = 0.0f;
-    key.uvBounds[3] = 1.0f;
+    // The characters' texture coordinates span texture 1's bounds (a movie's part of its texture).
+    const ZTextureStage stage = GetTextureStage(0);
+    key.uvBounds[0] = stage.leftU;
+    key.uvBounds[1] = stage.rightU;
+    key.uvBounds[2] = stage.topV;
+    key.uvBounds[3] = stage.bottomV;
     key.explosion = v[kExplosion].x;
     key.companion = HasCompanion() ? 1 : 0;
     const bool floating = key.style >= 17 && key.style <= 19;
@@ -217,6 +218,12 @@ void ZTextLayer::ReleaseResources()
     m_built = false;
 }
 
+IDirect3DTexture9* ZTextLayer::GetPlasmaChildTexture() const
+{
+    const ZLayer* child = GetPlasmaChild();
+    return child != nullptr ? child->GetTexture() : nullptr;
+}
+
 ZLayer* ZTextLayer::GetPlasmaChild() const
 {
     if (m_show == nullptr)
@@ -247,8 +254,16 @@ void ZTextLayer::DrawCharacters(const ZString& text, int index)
 {
     const ZPropertyTriple* v = m_current.values;
     zplat::CrtSrand(static_cast<unsigned>(static_cast<int>(v[kJumble].z * 100.0f)));
-    const ZTextureStage stage0 = ZTextureStage::Empty();
-    const ZTextureStage stage1 = ZTextureStage::Empty();
+    ZTextureStage stage0 = GetTextureStage(0);
+    if (IDirect3DTexture9* plasma = GetPlasmaChildTexture())
+    {
+        stage0.texture = plasma;
+        stage0.leftU = 0.0f;
+        stage0.rightU = 1.0f;
+        stage0.topV = 0.0f;
+        stage0.bottomV = 1.0f;
+    }
+    const ZTextureStage stage1 = GetTextureStage(1);
     g_RenderDevice.ApplyMaterialState(m_effect, stage0, stage1, kBlendOpaque, v[kColour].x, v[kColour].y,
                                       v[kColour].z, v[kSpecularity].x, v[kTransparency].x, true, true, true);
     m_characters.Layout(text, BuildLayoutParameters(), index, -2.0f * v[kBevel].x);

@@ -48,20 +48,6 @@ void ZLayer::DefaultsIntoCurrent()
     }
 }
 
-bool ZLayer::LoadResources() { return true; }
-
-void ZLayer::ReleaseResources()
-{
-    // The shared managers own the objects; the engine side releases the held
-    // references through its own override. Here the fields are only cleared.
-    m_textPool = nullptr;
-    m_mediaPool = nullptr;
-    m_effect = nullptr;
-    m_texture[0] = nullptr;
-    m_texture[1] = nullptr;
-    m_model = nullptr;
-}
-
 bool ZLayer::ApplySceneSetup() { return true; }
 bool ZLayer::Render() { return true; }
 void ZLayer::InitPropertyPanel() {}

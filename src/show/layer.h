@@ -2,6 +2,7 @@
 // ZLayer: the base of the eleven layer kinds. It holds the current values of the
 // kind's animatable properties, the keys, the copy buffer, the curve, the
 // choices, texts and paths, and evaluates the keys at a time.
+#include "engine/texture_stage.h"
 #include "foundation/zstring.h"
 #include "show/layer_kind.h"
 #include "show/property_tables.h"
@@ -9,6 +10,7 @@
 #include "platform/d3dx/d3dx_math.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ZShow;
@@ -18,6 +20,9 @@ class ZXMesh;
 class ZShaderEffect;
 class ZPool;
 struct ZPresetRecord;
+struct ZBox;
+class ID3DXMesh;
+class IDirect3DTexture9;
 
 enum AnimationCurve : int
 {
@@ -69,6 +74,26 @@ public:
     virtual D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const;
     // Distance along the pick ray (origin x, y, z, direction x, y, z); -1 for a miss.
     virtual float GetHitDistance(const float ray[6]) const;
+
+    // The texture a plasma layer paints its parent with (slot 19); null for the other kinds.
+    virtual IDirect3DTexture9* GetTexture() const { return nullptr; }
+
+    // Resources (the base behaviour of LoadResources and ReleaseResources above).
+    // The stage of texture 1 (index 0) or 2; the empty stage when not loaded.
+    ZTextureStage GetTextureStage(int index) const;
+    // Releases the held texture, so that the next load takes it anew.
+    void ReleaseTexture(int index);
+    void SetTexturePath(int index, const ZString& path, bool matchEffect);
+    void SetEffectPath(const ZString& path, bool matchTextures);
+    // Takes over the caller's reference; false for null.
+    bool SetModelMesh(ZXMesh* mesh);
+    // Wraps a D3DX mesh as a shared mesh (released when that fails); false for null.
+    bool WrapModelMesh(ID3DXMesh* mesh, const ZBox* box);
+    ZPool* GetMediaPool() const { return m_mediaPool; }
+    ZPool* GetTextPool() const { return m_textPool; }
+    ZTexture* GetLoadedTexture(int index) const { return index == 0 || index == 1 ? m_texture[index] : nullptr; }
+    ZShaderEffect* GetEffect() const { return m_effect; }
+    ZXMesh* GetModel() const { return m_model; }
 
     // Table check, reported through the message box; never stops construction.
     void ValidateTables();
@@ -170,6 +195,8 @@ protected:
     // Propagation helpers: run `op` on the other layers of the show in list order.
     template <typename Op> void PropagateSameKind(Op op);
     template <typename Op> void PropagateEveryKind(Op op);
+    // Clears All Layers and All Keys of every other layer of this kind and runs op on it.
+    void ForOtherLayersOfMyKind(const std::function<void(ZLayer&)>& op);
     // The layer's file path for stored paths: the show's path.
     ZString GetShowPath() const;
     // A text of the interface by locale list and index, English when none is installed.

@@ -1,5 +1,7 @@
 #include "show/show.h"
 
+#include "sources/pool.h"
+
 #include "show/layer.h"
 #include "show/layer_factory.h"
 #include "show/show_hooks.h"
@@ -462,6 +464,33 @@ void ZShow::ResetForPlayback()
     for (int i = 0; i < m_layerCount; ++i)
         if (m_layers[i] != nullptr)
             m_layers[i]->OnPlaybackRestart();
+    // Layers past their first pool item reload it after the reset.
+    for (int i = 0; i < m_layerCount; ++i)
+    {
+        ZLayer* layer = m_layers[i];
+        if (layer != nullptr && layer->GetMediaPool() != nullptr && layer->GetMediaPool()->GetIndex() != 0)
+            layer->ReleaseTexture(0);
+    }
+    if (g_pPoolManager)
+        g_pPoolManager->ResetAll();
+}
+
+void ZShow::AdvancePools()
+{
+    if (!g_pPoolManager || g_pPoolManager->GetCount() == 0)
+        return;
+    std::vector<ZString> before(static_cast<size_t>(m_layerCount));
+    for (int i = 0; i < m_layerCount; ++i)
+        if (m_layers[i] != nullptr && m_layers[i]->GetMediaPool() != nullptr)
+            before[static_cast<size_t>(i)] = m_layers[i]->GetMediaPool()->GetText(false);
+    g_pPoolManager->NextAll();
+    for (int i = 0; i < m_layerCount; ++i)
+    {
+        ZLayer* layer = m_layers[i];
+        if (layer != nullptr && layer->GetMediaPool() != nullptr &&
+            !layer->GetMediaPool()->GetText(false).isEqual(before[static_cast<size_t>(i)]))
+            layer->ReleaseTexture(0);
+    }
 }
 
 void ZShow::SwapContents(ZShow& other)

@@ -92,6 +92,8 @@ public:
     void SetShowSize(int width, int height);
     void ReleaseAllResources();
     void ResetForPlayback();
+    // Steps every content pool to its next item; layers whose pool item changed reload texture 1.
+    void AdvancePools();
 
     // Frame.
     bool PrepareFrame();

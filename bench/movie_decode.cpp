@@ -1,0 +1,138 @@
+// Decoding a 720 x 576 movie at 25 fps into its texture and uploading every
+// frame to the device, as fast as the graph can go, against plain FFmpeg
+// decoding of the same file. The "realtime" counter is the multiple of real
+// time (25 frames per second) each one keeps up with.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "../tests/engine/media_fixtures.h"
+#include "engine/movie_graph.h"
+#include "engine/render_device.h"
+#include "engine/texture_manager.h"
+#include "engine/texture_renderer.h"
+#include "platform/gfx/d3d_object.h"
+#include "platform/media/media_config.h"
+
+namespace {
+
+constexpr int kFrames = 100;
+constexpr double kFps = 25.0;
+
+const std::string& MoviePath()
+{
+    static const std::string path = [] {
+        const std::string p = "/tmp/zm_bench_movie_720x576.avi";
+        std::vector<unsigned> colours;
+        for (int i = 0; i < kFrames; ++i) colours.push_back(0x102030u * unsigned(i % 8) + unsigned(i * 2));
+        media_fixtures::MakeMovie(p, 720, 576, 25, colours, "mpeg4");
+        return p;
+    }();
+    return path;
+}
+
+IDirect3DDevice9* Device()
+{
+    static IDirect3DDevice9* device = [] {
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        IDirect3DDevice9* made = nullptr;
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = 720;
+        pp.BackBufferHeight = 576;
+        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (d3d) d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+                                   &pp, &made);
+        if (made) g_RenderDevice.AttachDevice(made);
+        return made;
+    }();
+    return device;
+}
+
+void DecodeAndUpload(benchmark::State& state)
+{
+    if (!Device()) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    zplat::ds::SetFreeRunning(true);
+    zplat::ds::SetAudioDeviceName("zm_no_sound");
+    ZTextureManager manager;
+    ZTexture* movie = manager.FindOrLoadTexture(ZString::FromUtf8(MoviePath()));
+    if (!movie) {
+        state.SkipWithError("movie did not load");
+        return;
+    }
+    TextureRenderer* renderer = movie->GetMovieGraph()->GetRenderer();
+    const ZTextureStage stage = movie->GetTextureStage();
+    long frames = 0;
+    for (auto _ : state) {
+        const long before = renderer->SamplesReceived();
+        movie->Start(0, 0);
+        // The main thread draws the texture meanwhile: each new frame is uploaded before the draw.
+        while (renderer->SamplesReceived() - before < kFrames) {
+            Device()->BeginScene();
+            g_RenderDevice.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), 0, 1, 1, 1, 0, 0, false, false, false);
+            g_RenderDevice.DrawFullScreenQuad(0xFFFFFFFF, stage.leftU, stage.rightU, stage.topV, stage.bottomV, nullptr);
+            Device()->EndScene();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        movie->Stop();
+        frames += kFrames;
+    }
+    movie->Release();
+    zplat::ds::SetFreeRunning(false);
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
+}
+
+// The reference: FFmpeg alone decoding the same file (no conversion, no texture).
+void PlainFfmpegDecode(benchmark::State& state)
+{
+    long frames = 0;
+    for (auto _ : state) {
+        AVFormatContext* fmt = nullptr;
+        if (avformat_open_input(&fmt, MoviePath().c_str(), nullptr, nullptr) < 0) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        avformat_find_stream_info(fmt, nullptr);
+        const int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const AVCodec* codec = avcodec_find_decoder(fmt->streams[v]->codecpar->codec_id);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(ctx, fmt->streams[v]->codecpar);
+        ctx->thread_count = 0;
+        avcodec_open2(ctx, codec, nullptr);
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                ++frames;
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(fmt, pkt) >= 0) {
+            if (pkt->stream_index == v) avcodec_send_packet(ctx, pkt);
+            av_packet_unref(pkt);
+            drain();
+        }
+        avcodec_send_packet(ctx, nullptr);
+        drain();
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&ctx);
+        avformat_close_input(&fmt);
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(PlainFfmpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DecodeAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
