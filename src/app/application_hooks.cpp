@@ -33,6 +33,16 @@ int ZApplicationHooks::GetQualitySetting()
     return s ? s->quality : 1;
 }
 
+void ZApplicationHooks::GetSafeAreaMargins(float margins[4])
+{
+    ZSettings* s = GetSettings();
+    const ZSettingsRect r = s ? s->GetSafeArea() : ZSettingsRect{5, 5, 5, 5};
+    margins[0] = static_cast<float>(r.left);
+    margins[1] = static_cast<float>(r.top);
+    margins[2] = static_cast<float>(r.right);
+    margins[3] = static_cast<float>(r.bottom);
+}
+
 ZString ZApplicationHooks::GetLocaleText(int list, int index)
 {
     return g_pLocale ? g_pLocale->GetText(list, index) : ZString();

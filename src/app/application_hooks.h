@@ -24,6 +24,7 @@ public:
     int GetRenderSleepMs() override;
     float GetPixelAspectRatio() override;
     int GetQualitySetting() override;
+    void GetSafeAreaMargins(float margins[4]) override;
     ZString GetLocaleText(int list, int index) override;
     uint32_t GetMillisecondClock() override;
     bool FontListContains(const ZString& face) override;

@@ -118,17 +118,34 @@ D3DXVECTOR3 ZXFileMesh::GetMaterialColour(int index) const
 void ZXFileMesh::Draw(const D3DXMATRIX& world, float specular, float transparency, ZTexture* overrideTexture,
                       ZShaderEffect* effect)
 {
+    DrawMaterials(world, specular, transparency, overrideTexture, nullptr, effect);
+}
+
+void ZXFileMesh::DrawWithStage(const D3DXMATRIX& world, float specular, float transparency,
+                               const ZTextureStage& overrideStage, ZShaderEffect* effect)
+{
+    DrawMaterials(world, specular, transparency, nullptr, &overrideStage, effect);
+}
+
+void ZXFileMesh::DrawMaterials(const D3DXMATRIX& world, float specular, float transparency,
+                               ZTexture* overrideTexture, const ZTextureStage* overrideStage,
+                               ZShaderEffect* effect)
+{
     if (!m_mesh || m_materialCount <= 0)
         return;
+    const bool overridden = overrideTexture != nullptr || overrideStage != nullptr;
     for (int i = 0; i < m_materialCount; ++i)
     {
         const Material& m = m_materials[static_cast<size_t>(i)];
         float r = m.r, g = m.g, b = m.b;
         ZTextureStage stage = ZTextureStage::Empty();
         ZTexture* texture = overrideTexture ? overrideTexture : m.texture;
-        if (texture && s_textureSource)
+        if (overrideStage)
+            stage = *overrideStage;
+        else if (texture && s_textureSource)
             stage = s_textureSource->GetTextureStage(texture, overrideTexture != nullptr);
-        if (overrideTexture)
+        // An override texture is shown as it is, not tinted by the material colours.
+        if (overridden)
             r = g = b = 1.0f;
         geometry_render::ApplyMaterial(effect, stage, 0, r, g, b, specular, transparency, true, true, true);
         geometry_render::SetWorldMatrix(world);

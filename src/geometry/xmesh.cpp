@@ -13,6 +13,7 @@ ZXMesh::ZXMesh()
 ZXMesh::~ZXMesh() { FreeMesh(); }
 
 void ZXMesh::Draw(const D3DXMATRIX&, float, float, ZTexture*, ZShaderEffect*) {}
+void ZXMesh::DrawWithStage(const D3DXMATRIX&, float, float, const ZTextureStage&, ZShaderEffect*) {}
 
 ZString ZXMesh::GetMaterialTextureName(int) const { return ZString(); }
 

@@ -2,6 +2,7 @@
 // ZXMesh: the shared, reference-counted mesh every layer draws. The registry
 // (ZMeshManager) hands out one object for equal requests; holders drop it with
 // Release, never by deleting it.
+#include "engine/texture_stage.h"
 #include "foundation/zbox.h"
 #include "foundation/zstring.h"
 #include "platform/d3dx/d3dx_mesh.h"
@@ -30,6 +31,10 @@ public:
     virtual int GetType() const { return XMeshWrapped; }
     virtual void Draw(const D3DXMATRIX& world, float specular, float transparency, ZTexture* overrideTexture,
                       ZShaderEffect* effect);
+    // The same with a ready texture stage replacing every material's texture (a plasma
+    // layer's dynamic texture, which has no ZTexture); the materials then draw white.
+    virtual void DrawWithStage(const D3DXMATRIX& world, float specular, float transparency,
+                               const ZTextureStage& overrideStage, ZShaderEffect* effect);
     virtual int GetMaterialCount() const { return 0; }
     virtual ZString GetMaterialTextureName(int index) const;
 

@@ -1,5 +1,8 @@
 #include "layers/layer_helpers.h"
 
+#include "geometry/mesh_manager.h"
+#include "show/layer.h"
+#include "show/show.h"
 #include "show/show_device.h"
 #include "show/show_hooks.h"
 
@@ -49,4 +52,28 @@ void EnableLayerCommands(bool text, bool font, bool texture, bool video, bool au
     app.EnableCommand(kCmdAttachParticle, particle);
     app.EnableCommand(kCmdDeleteLayer, deleteLayer);
     app.EnableCommand(kCmdCloneLayer, clone);
+}
+
+void ReleaseModelMesh(ZXMesh*& model)
+{
+    if (model != nullptr)
+        model->Release();
+    model = nullptr;
+}
+
+ZLayer* FindPlasmaChild(const ZLayer* layer)
+{
+    ZShow* show = layer != nullptr ? layer->GetShow() : nullptr;
+    if (show == nullptr)
+        return nullptr;
+    const int self = show->IndexOfLayer(layer);
+    if (self < 0)
+        return nullptr;
+    for (int i = 0; i < show->GetLayerCount(); ++i)
+    {
+        ZLayer* other = show->GetLayer(i);
+        if (other != nullptr && other->GetType() == kLayerPlasma && other->GetParentNumber() == self + 1)
+            return other;
+    }
+    return nullptr;
 }

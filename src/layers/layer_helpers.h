@@ -33,3 +33,12 @@ enum : int
 void EnableLayerCommands(bool text, bool font, bool texture, bool video, bool audio, bool eps,
                          bool model, bool effect, bool border, bool plasma, bool particle,
                          bool deleteLayer, bool clone);
+
+class ZXMesh;
+class ID3DXMesh;
+struct ZBox;
+// Releases and clears the layer's model field.
+void ReleaseModelMesh(ZXMesh*& model);
+class ZLayer;
+// The first plasma layer of the layer's show attached to it; null when none.
+ZLayer* FindPlasmaChild(const ZLayer* layer);

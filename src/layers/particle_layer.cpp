@@ -1,5 +1,6 @@
 #include "layers/particle_layer.h"
 
+#include "foundation/matrix_helpers.h"
 #include "layers/layer_helpers.h"
 #include "show/preset.h"
 #include "show/show_hooks.h"
@@ -23,8 +24,11 @@ const ZPropertyTriple kChild[15] = {
 ZParticleLayer::ZParticleLayer(ZShow* show, const ZString& texturePath, int parentIndex,
                                const ZString& preset)
     : ZLayer(show, gParticleShapeChoices, gParticleShapeChoiceCount, nullptr, 0, nullptr, 0,
-             gParticleProperties, gParticlePropertyCount)
+             gParticleProperties, gParticlePropertyCount),
+      m_pool(new ZParticle[kPoolSize]), m_layerMatrix(MatrixIdentity())
 {
+    m_description.kind = -1;
+    m_description.quality = -1;
     ZParticleLayer::ResetToDefaults();
     m_texturePath[0] = texturePath;
     if (preset.isEmpty())
@@ -45,6 +49,11 @@ ZParticleLayer::ZParticleLayer(ZShow* show, const ZString& texturePath, int pare
     }
     if (child)
         SetPropertyEverywhere(15, ZPropertyTriple{static_cast<float>(parentIndex + 1), 0.0f, 0.0f});
+}
+
+ZParticleLayer::~ZParticleLayer()
+{
+    ZParticleLayer::ReleaseResources();
 }
 
 void ZParticleLayer::ApplyDefaults(const ZPropertyTriple (&values)[15])

@@ -37,6 +37,12 @@ public:
     // The PAR and Quality settings.
     virtual float GetPixelAspectRatio() { return 1.0f; }
     virtual int GetQualitySetting() { return 1; }
+    // The safe-area margins of the settings in percent: left, top, right, bottom.
+    virtual void GetSafeAreaMargins(float margins[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            margins[i] = 5.0f;
+    }
     // A locale text by list and index; an empty result uses the built-in English text.
     virtual ZString GetLocaleText(int /*list*/, int /*index*/) { return ZString(); }
     // The user message box (ShowMessage); returns the button pressed.

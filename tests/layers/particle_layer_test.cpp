@@ -1,0 +1,317 @@
+// The particle layer: emission, the step of a particle, trails, gravity under
+// a parent, and every shape drawn on the headless device.
+#include "layers/layer_textures.h"
+#include "layers/particle_layer.h"
+#include "layers/sketch_layer.h"
+#include "foundation/matrix_helpers.h"
+#include "kind_render_fixture.h"
+#include "platform/gfx/d3d_texture.h"
+#include "../show/test_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace {
+// A white 8 x 8 picture as texture 1 of every layer.
+class WhiteTexture : public ZLayerTextureSource
+{
+public:
+    WhiteTexture()
+    {
+        g_RenderDevice.CreateDynamicTexture(&texture, 8, 8);
+        D3DLOCKED_RECT locked{};
+        if (texture != nullptr && texture->LockRect(0, &locked, nullptr, 0) == D3D_OK)
+        {
+            for (int y = 0; y < 8; ++y)
+                std::memset(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch, 0xFF, 32);
+            texture->UnlockRect(0);
+        }
+        m_previous = SetLayerTextureSource(this);
+    }
+    ~WhiteTexture() override
+    {
+        SetLayerTextureSource(m_previous);
+        if (texture != nullptr)
+            texture->Release();
+    }
+    ZTextureStage GetStage(const ZLayer&, int index) override
+    {
+        ZTextureStage stage = ZTextureStage::Empty();
+        if (index == 0)
+        {
+            stage.texture = texture;
+            stage.resolution[0] = stage.resolution[1] = 8;
+            stage.mediaKind = 0;
+        }
+        return stage;
+    }
+    IDirect3DTexture9* texture = nullptr;
+
+private:
+    ZLayerTextureSource* m_previous = nullptr;
+};
+
+// A layer with a world matrix of its own, to attach particles to.
+class TurnedLayer : public TestLayer
+{
+public:
+    explicit TurnedLayer(ZShow* show) : TestLayer(show, kLayerModel, gSketchProperties, gSketchPropertyCount) {}
+    D3DXMATRIX* GetWorldMatrix(D3DXMATRIX* out) const override
+    {
+        *out = world;
+        return out;
+    }
+    bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override
+    {
+        point = D3DXVECTOR3(0, 0, 0);
+        direction = D3DXVECTOR3(0, 0, 1);
+        return extent;
+    }
+    D3DXMATRIX world = MatrixIdentity();
+    bool extent = true;
+};
+
+class ParticleTest : public KindRenderTest
+{
+protected:
+    ZParticleLayer* Add(int parentIndex = -1)
+    {
+        auto* layer = new ZParticleLayer(&show, ZString(), parentIndex, parentIndex >= 0 ? u"DEFAULT" : ZString());
+        EXPECT_TRUE(show.AddLayer(layer));
+        return layer;
+    }
+    void Steps(ZParticleLayer* layer, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            layer->Update();
+    }
+};
+using ParticlePool = ParticleTest;
+}  // namespace
+
+TEST(ParticleStep, SizeFollowsTheParabolaAndTheSlotIsFreedAtTheEnd)
+{
+    ZParticle p;
+    EXPECT_FALSE(p.IsAlive());
+    p.Clear();
+    p.middleSize = 20;
+    p.maximumAge = 1;
+    p.Step(0.0f, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0);
+    EXPECT_FLOAT_EQ(p.size, 0.0f);
+    p.Step(0.5f, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0);
+    EXPECT_FLOAT_EQ(p.size, 20.0f);
+    p.Step(0.25f, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0);
+    EXPECT_FLOAT_EQ(p.size, 15.0f);
+    p.Step(0.25f, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0);
+    EXPECT_NEAR(p.size, 0.0f, 1e-5f);
+    EXPECT_TRUE(p.IsAlive());
+    p.Step(0.01f, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0), 0);
+    EXPECT_FALSE(p.IsAlive());
+    EXPECT_EQ(p.trailCount, 0);  // no samples at density 0
+}
+
+TEST(ParticleStep, MovesUnderGravityAndStoresTrailSamplesInARing)
+{
+    ZParticle p;
+    p.Clear();
+    p.middleSize = 10;
+    p.maximumAge = 100;
+    p.velocity = D3DXVECTOR3(100, 0, 0);
+    const D3DXVECTOR3 g(0, -100, 0), w(1, 2, 3);
+    p.Step(0.5f, g, w, 1.0f);
+    EXPECT_FLOAT_EQ(p.position.x, 50.0f);
+    EXPECT_FLOAT_EQ(p.position.y, -12.5f);
+    EXPECT_FLOAT_EQ(p.velocity.y, -50.0f);
+    EXPECT_FLOAT_EQ(p.rotation.z, 1.5f);
+    EXPECT_EQ(p.trailCount, 1);
+    EXPECT_EQ(p.trailIndex, 1);
+    for (int i = 0; i < 40; ++i)
+        p.Step(0.5f, D3DXVECTOR3(0, 0, 0), w, 1.0f);  // 50 units a step, spacing 10
+    EXPECT_EQ(p.trailCount, 25);
+    EXPECT_EQ(p.trailIndex, 41 % 25);
+    EXPECT_EQ(p.trailPositions[p.TrailSlot(0)], p.position);
+}
+
+TEST_F(ParticlePool, EmissionCarriesTheFractionBetweenSteps)
+{
+    ZParticleLayer* layer = Add();
+    layer->SetValue(5, ZPropertyTriple{10, 0, 0});
+    layer->SetValue(7, ZPropertyTriple{100, 0, 0});
+    hooks.stepMs = 100.0f;
+    for (int i = 1; i <= 5; ++i)
+    {
+        layer->Update();
+        EXPECT_EQ(layer->GetLiveCount(), i);
+    }
+    ZParticleLayer* slow = Add();
+    slow->SetValue(5, ZPropertyTriple{10, 0, 0});
+    slow->SetValue(7, ZPropertyTriple{100, 0, 0});
+    hooks.stepMs = 16.6f;
+    Steps(slow, 5);
+    EXPECT_EQ(slow->GetLiveCount(), 0);
+    Steps(slow, 1);
+    EXPECT_EQ(slow->GetLiveCount(), 0);  // 0.996 so far
+    Steps(slow, 1);
+    EXPECT_EQ(slow->GetLiveCount(), 1);
+    Steps(slow, 6);
+    EXPECT_EQ(slow->GetLiveCount(), 2);
+}
+
+TEST_F(ParticlePool, AHugeEmissionFillsThePoolWithoutOverflow)
+{
+    ZParticleLayer* layer = Add();
+    layer->SetValue(5, ZPropertyTriple{3e38f, 0, 0});
+    layer->SetValue(7, ZPropertyTriple{100, 0, 0});
+    Steps(layer, 3);
+    EXPECT_EQ(layer->GetLiveCount(), ZParticleLayer::kPoolSize);
+    EXPECT_GE(layer->GetAccumulator(), 0.0f);
+}
+
+TEST_F(ParticlePool, TrailLengthsScatterAroundTheProperty)
+{
+    ZParticleLayer* layer = Add();
+    layer->SetValue(5, ZPropertyTriple{10000, 0, 0});
+    layer->SetValue(7, ZPropertyTriple{100, 0, 0});
+    layer->SetValue(13, ZPropertyTriple{10.9f, 0, 0});
+    hooks.stepMs = 100.0f;
+    layer->Update();
+    int lo = 100, hi = 0;
+    for (int i = 0; i < ZParticleLayer::kPoolSize; ++i)
+    {
+        lo = std::min(lo, layer->GetParticle(i).trailLength);
+        hi = std::max(hi, layer->GetParticle(i).trailLength);
+    }
+    EXPECT_EQ(lo, 7);
+    EXPECT_EQ(hi, 12);
+}
+
+TEST_F(ParticlePool, GravityUnderATurnedParentIsTurnedBack)
+{
+    auto* parent = new TurnedLayer(&show);
+    ASSERT_TRUE(show.AddLayer(parent));
+    parent->world = MatrixRotationAngles(D3DXVECTOR3(0, 0, 1.5707964f));  // roll a quarter turn
+    ZParticleLayer* layer = Add(1);
+    EXPECT_EQ(layer->GetParentLayer(), parent);
+    layer->SetValue(6, ZPropertyTriple{0, -100, 0});
+    const D3DXVECTOR3 g = layer->GetStepGravity();
+    // Turned back by the inverse, then forward by the parent's matrix: world -y again.
+    const D3DXVECTOR3 world(g.x * parent->world._11 + g.y * parent->world._21 + g.z * parent->world._31,
+                            g.x * parent->world._12 + g.y * parent->world._22 + g.z * parent->world._32,
+                            g.x * parent->world._13 + g.y * parent->world._23 + g.z * parent->world._33);
+    EXPECT_NEAR(world.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(world.y, -100.0f, 1e-3f);
+    EXPECT_GT(std::fabs(g.x), 99.0f);
+    // A parent scaled to nothing leaves the gravity as it is.
+    parent->world = MatrixScalingUniform(0.0f);
+    const D3DXVECTOR3 same = layer->GetStepGravity();
+    EXPECT_EQ(same, D3DXVECTOR3(0, -100, 0));
+    // Particles start on the parent's surface; none when it has no point to give.
+    layer->SetValue(5, ZPropertyTriple{500, 0, 0});
+    hooks.stepMs = 20.0f;
+    layer->Update();
+    EXPECT_EQ(layer->GetLiveCount(), 10);
+    parent->extent = false;
+    layer->Update();
+    EXPECT_LE(layer->GetLiveCount(), 10);
+}
+
+TEST_F(ParticleTest, EveryShapeDrawsSomething)
+{
+    WhiteTexture white;
+    ASSERT_NE(white.texture, nullptr);
+    std::ofstream(dir / "cube.x", std::ios::binary)
+        << "xof 0303txt 0032\nMesh Cube {\n 8;\n -100;-100;-100;, 100;-100;-100;, 100;100;-100;, -100;100;-100;,\n"
+           " -100;-100;100;, 100;-100;100;, 100;100;100;, -100;100;100;;\n 6;\n 4;0,3,2,1;, 4;4,5,6,7;, 4;0,1,5,4;,\n"
+           " 4;2,3,7,6;, 4;1,2,6,5;, 4;3,0,4,7;;\n}\n";
+    const char* names[6] = {"particles_rectangles.png", "particles_circles.png", "particles_spheres.png",
+                            "particles_pipes.png", "particles_blobs.png", "particles_model.png"};
+    hooks.advance = true;
+    hooks.stepMs = 50.0f;
+    for (int shape = 0; shape < 6; ++shape)
+    {
+        ZParticleLayer* layer = Add();
+        layer->SetChoice(0, shape);
+        layer->SetModelPathValue(Path("cube.x"));
+        layer->SetValue(0, ZPropertyTriple{0, 0, 300});
+        layer->SetValue(1, ZPropertyTriple{60, 60, 0});
+        layer->SetValue(3, ZPropertyTriple{40, 0, 0});
+        layer->SetValue(5, ZPropertyTriple{200, 0, 0});
+        layer->SetValue(6, ZPropertyTriple{0, 0, 0});
+        layer->SetValue(8, ZPropertyTriple{8, 8, 8});
+        layer->SetValue(9, ZPropertyTriple{1, 0.5f, 0.2f});
+        layer->SetValue(10, ZPropertyTriple{1, 0.5f, 0.2f});
+        layer->SetValue(13, ZPropertyTriple{5, 0, 0});
+        layer->SetValue(14, ZPropertyTriple{2, 0, 0});
+        ZGfxFrame frame;
+        bool rendered = false;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(Draw(layer, frame, i == 3 ? names[shape] : std::string(), &rendered));
+        EXPECT_TRUE(rendered) << "shape " << shape;
+        EXPECT_GT(layer->GetLiveCount(), 20) << "shape " << shape;
+        EXPECT_GT(CountDrawn(frame), 100) << "shape " << shape;
+        ResetShow();
+    }
+}
+
+TEST_F(ParticleTest, ShapeChoiceDecidesTheHeldMesh)
+{
+    ZParticleLayer* layer = Add();
+    // Without a picture the 2D shapes draw nothing.
+    ZGfxFrame frame;
+    bool rendered = true;
+    ASSERT_TRUE(Draw(layer, frame, std::string(), &rendered));
+    EXPECT_FALSE(rendered);
+    {
+        WhiteTexture white;
+        ASSERT_TRUE(Draw(layer, frame, std::string(), &rendered));
+        EXPECT_TRUE(rendered);
+        ASSERT_NE(layer->GetMesh(), nullptr);
+        EXPECT_EQ(layer->GetMesh()->GetType(), XMeshSprite);
+        EXPECT_EQ(layer->GetStoredDescription().kind, 0);
+        // 3D Model without a model file: the sprite is let go, nothing is drawn.
+        layer->SetChoice(0, ZParticleLayer::kShapeModel3D);
+        ASSERT_TRUE(Draw(layer, frame, std::string(), &rendered));
+        EXPECT_FALSE(rendered);
+        EXPECT_EQ(layer->GetMesh(), nullptr);
+        EXPECT_EQ(layer->GetStoredDescription().kind, -1);
+    }
+    // Size 0 in all three draws nothing.
+    layer->SetChoice(0, ZParticleLayer::kShapeSpheres3D);
+    layer->SetValue(8, ZPropertyTriple{0, 0, 0});
+    ASSERT_TRUE(Draw(layer, frame, std::string(), &rendered));
+    EXPECT_FALSE(rendered);
+}
+
+TEST_F(ParticleTest, EvenSlotsSpinTheOtherWay)
+{
+    WhiteTexture white;
+    ZParticleLayer* layer = Add();
+    layer->SetValue(0, ZPropertyTriple{0, 0, 300});
+    layer->SetValue(8, ZPropertyTriple{30, 30, 30});
+    ASSERT_TRUE(layer->LoadResources());
+    ZGfxFrame frame;
+    ASSERT_TRUE(Draw(layer, frame));  // holds the sprite mesh
+    for (int i = 0; i < 2; ++i)
+    {
+        ZParticle& p = layer->Particle(i);
+        p.Clear();
+        p.maximumAge = 10;
+        p.size = 30;
+        p.rotation = D3DXVECTOR3(0, 0, 0.5f);
+        p.position = D3DXVECTOR3(i == 0 ? -40.0f : 40.0f, 0, 0);
+    }
+    SetCamera();
+    layer->DrawParticles(0, 0);
+    // The last draw is slot 1 with roll +0.5; slot 0 turned by -0.5 came before.
+    const D3DXMATRIX expected = BuildParticleMatrix(D3DXVECTOR3(0, 0, 0.5f), D3DXVECTOR3(40, 0, 300),
+                                                    D3DXVECTOR3(30, 30, 30));
+    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), expected);
+    layer->Particle(1).age = -1;
+    layer->DrawParticles(0, 0);
+    const D3DXMATRIX negated = BuildParticleMatrix(D3DXVECTOR3(0, 0, -0.5f), D3DXVECTOR3(-40, 0, 300),
+                                                   D3DXVECTOR3(30, 30, 30));
+    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), negated);
+}
