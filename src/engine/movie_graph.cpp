@@ -109,6 +109,7 @@ void ZMovieGraph::HandleEvents()
             // The stream failed on the decode thread: stop here, tell the user once.
             if (m_mediaControl)
                 m_mediaControl->Stop();
+            m_streamBroken = true;
             if (!m_failed)
             {
                 m_failed = true;
@@ -121,6 +122,7 @@ void ZMovieGraph::HandleEvents()
 HRESULT ZMovieGraph::Start(int timeMs)
 {
     HandleEvents();
+    m_streamBroken = false;
     if (m_renderer)
         m_renderer->SetTakeFrameState(1);
     SetPosition(timeMs * 0.001);
@@ -130,6 +132,7 @@ HRESULT ZMovieGraph::Start(int timeMs)
 void ZMovieGraph::SeekFrame(int timeMs)
 {
     HandleEvents();
+    m_streamBroken = false;
     if (m_renderer && m_renderer->GetVideoWidth() == 0 && m_renderer->GetVideoHeight() == 0)
     {
         Stop();
@@ -147,7 +150,7 @@ bool ZMovieGraph::IsFrameTaken()
     if (!m_renderer)
         return true;
     HandleEvents();
-    if (m_failed)
+    if (m_streamBroken)
         return true;  // a failed stream never delivers the frame
     if (m_renderer->GetTakeFrameState() != -1)
         return false;

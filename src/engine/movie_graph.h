@@ -46,5 +46,6 @@ private:
     zplat::ds::IMediaPosition* m_mediaPosition = nullptr;
     zplat::ds::IGraphBuilder* m_graphBuilder = nullptr;
     zplat::ds::IMediaEventEx* m_mediaEvent = nullptr;
-    bool m_failed = false;
+    bool m_failed = false;        // reported: the user is told once per graph
+    bool m_streamBroken = false;  // since the last start or seek
 };

@@ -147,6 +147,32 @@ TEST_F(MovieTextureTest, PlaysEndsAndLoops)
     movie->Release();
 }
 
+TEST_F(MovieTextureTest, AFailedStreamIsReportedOnceOnTheMainThreadAndStops)
+{
+    ZTextureManager manager;
+    MessageBoxCapture boxes;
+    ZTexture* movie = manager.FindOrLoadTexture(Movie("fails.avi"));
+    ASSERT_NE(movie, nullptr);
+    manager.StartAllMovies(0);
+    // A filter of the graph reports a broken stream from its own thread.
+    std::thread([&] { movie->GetMovieGraph()->GetRenderer()->NotifyEvent(zplat::ds::EC_ERRORABORT, E_FAIL, 0); }).join();
+    EXPECT_TRUE(boxes.Shown().empty());  // nothing is shown off the main thread
+    movie->GetPosition();                // the main thread takes the graph's events
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.ToUtf8(), "I'm afraid ZanthMirova DX9 has problems rendering your video.");
+    // The graph stopped: the position stays where it was.
+    const int stopped = movie->GetPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(movie->GetPosition(), stopped);
+    // A frame-exact seek does not wait for a frame that cannot come, and nothing is told twice.
+    const auto before = std::chrono::steady_clock::now();
+    movie->GetMovieGraph()->GetRenderer()->NotifyEvent(zplat::ds::EC_ERRORABORT, E_FAIL, 0);
+    manager.SeekAllFrameExact(80);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    movie->Release();
+}
+
 TEST_F(MovieTextureTest, PowerOfTwoTextureFor320x240)
 {
     ZGfxSetPowerOfTwoOnly(true);
