@@ -17,6 +17,7 @@
 #include "geometry/shadow_volume.h"
 #include "layers/camera_layer.h"
 #include "layers/layer_kinds.h"
+#include "layers/light_layer.h"
 #include "layers/layer_textures.h"
 #include "layers/particle_layer.h"
 #include "layers/plasma_layer.h"
@@ -148,6 +149,7 @@ void BM_ThousandParticlesWithTrails(benchmark::State& state) {
     }
     ZShow show;
     show.AddLayer(new ZCameraLayer(&show));
+    show.AddLayer(new ZLightLayer(&show, 0, 1.0f, 1.0f, 1.0f));  // full ambient light
     auto* particles = new ZParticleLayer(&show, ZString(), -1, ZString());
     show.AddLayer(particles);
     particles->SetValue(1, ZPropertyTriple{100, 100, 100});  // launch area

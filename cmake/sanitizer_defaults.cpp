@@ -1,9 +1,11 @@
 // Linked into the program and the test programs of sanitizer builds only.
 
-// Tests that ask for absurd sizes expect a failed allocation, not an abort.
+// Tests that ask for absurd sizes expect a failed allocation, not an abort. The
+// system's LLVM library (llvmpipe's shader compiler) frees with another form of
+// delete than it allocated with; that is not ours to mend.
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:alloc_dealloc_mismatch=0";
 }
 
 // Fontconfig keeps its configuration for the life of the process, the model
