@@ -51,6 +51,7 @@ TEST_F(ScrollerTest, TheTextEntersFromTheRightAndComesBackAfterWidthPlusItsLengt
     // A playback restart puts it back at the right end.
     layer->OnPlaybackRestart();
     EXPECT_EQ(layer->GetScrollOffset(), 500.0f);
+    layer->ReleaseResources();  // the fake glyphs go with this test
 }
 
 TEST_F(ScrollerTest, TheDisplayTextIsOneLineWithTagsLeftAlone)
@@ -81,6 +82,7 @@ TEST_F(ScrollerTest, AMissingFontIsToldOnceNotEveryFrame)
         layer->Render();
     EXPECT_EQ(hooks.messages.size(), told);
     EXPECT_EQ(glyphs.acquires, acquires);
+    layer->ReleaseResources();  // the fake glyphs go with this test
 }
 
 TEST_F(ScrollerTest, ACharacterHalfOutsideTheWindowIsCut)
