@@ -97,12 +97,29 @@ TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
         },
         30000))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-
     int width = 0, height = 0;
-    std::vector<unsigned> screen = server->Grab(width, height);
-    ASSERT_EQ(static_cast<int>(screen.size()), width * height);
+    std::vector<unsigned> screen;
     auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; };
+    // On a busy machine the row paints button by button: grab until the last
+    // button of the row (Play) shows, then probe that one picture.
+    auto playShows = [&] {
+        int n = 0;
+        for (int y = rowTop; y < rowTop + 32; ++y)
+            for (int x = 192; x < 224; ++x) {
+                const unsigned p = at(render.x + x, render.y + y);
+                n += (Green(p) > Red(p) + 50 && Green(p) > Blue(p) + 20) ? 1 : 0;
+            }
+        return n > 300;
+    };
+    WaitUntil(
+        [&] {
+            screen = server->Grab(width, height);
+            return static_cast<int>(screen.size()) == width * height && playShows();
+        },
+        30000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen = server->Grab(width, height);
+    ASSERT_EQ(static_cast<int>(screen.size()), width * height);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
