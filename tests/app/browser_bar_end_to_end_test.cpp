@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "x_session.h"
+#include "editor_session_fixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,60 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Red(unsigned p) { return (p >> 16) & 0xFF; }
-int Green(unsigned p) { return (p >> 8) & 0xFF; }
-int Blue(unsigned p) { return p & 0xFF; }
+using namespace editor_e2e;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-class BrowserBarEndToEnd : public ::testing::Test
+class BrowserBarEndToEnd : public EditorSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!xsession::HaveProgram("Xvfb") || !xsession::HaveProgram("xdotool"))
-            GTEST_SKIP() << "Xvfb and xdotool are needed";
-        server = std::make_unique<xsession::Server>();
-        ASSERT_TRUE(server->Ok()) << "no virtual X server could be started";
-        const char* base = std::getenv("ZM_TEST_TMP");
-        home = fs::path(base ? base : "/tmp") / "e2e_browser_bar";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        fs::create_directory_symlink(fs::path(ZM_BINARY_DIR) / "Media", home / "Media");
-        env = {"DISPLAY=" + server->Name(), "ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
-    }
-    void TearDown() override
-    {
-        xsession::Stop(program);
-        server.reset();
-    }
-    void XDo(const std::string& args)
-    {
-        const std::string command = "DISPLAY=" + server->Name() + " xdotool " + args;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    std::unique_ptr<xsession::Server> server;
-    fs::path home;
-    std::vector<std::string> env;
-    pid_t program = -1;
+    BrowserBarEndToEnd() : EditorSessionTest("e2e_browser_bar") {}
 };
 
 TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
