@@ -1,4 +1,5 @@
 // The dialog templates by resource id.
+#include "resources/chooser_dialogs.h"
 #include "resources/editor_dialog_templates.h"
 #include "resources/resources.h"
 #include "resources/tool_window_dialog.h"
@@ -19,6 +20,8 @@ const zplat::DialogTemplate* FindDialogResource(int id)
         &kTexturesAndEffectDialog,
         &kLayerPropertiesDialog,
         &kLoadPresetDialog,
+        &kEncoderChooserDialog,
+        &kCaptureDeviceChooserDialog,
     };
     for (const zplat::DialogTemplate* dialog : kDialogs)
         if (dialog->id == id)
