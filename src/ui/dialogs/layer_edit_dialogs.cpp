@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "engine/effect_catalogue.h"
+#include "export/device_choosers.h"
 #include "foundation/control_helpers.h"
 #include "foundation/number_text.h"
 #include "platform/sys/path.h"
@@ -62,9 +63,19 @@ constexpr int kPathChars = 260;
 // Webcams are textures "videocapture0" to "videocapture7".
 constexpr int kMaxWebcamIndex = 7;
 
+// The capture-device chooser (dialog 199) over the system's video devices.
+bool PickWebcam(WindowHandle owner, const ZString& currentName, ZString& name, int& index)
+{
+    if (!PickCaptureDevice(owner, currentName, IDD_CAPTURE_DEVICE_CHOOSER, IDC_CHOOSER_COMBO))
+        return false;
+    index = GetSelectedCaptureDeviceIndex();
+    name = GetSelectedCaptureDeviceName();
+    return true;
+}
+
 WebcamChooser& Webcam()
 {
-    static WebcamChooser chooser;
+    static WebcamChooser chooser = PickWebcam;
     return chooser;
 }
 
@@ -286,7 +297,7 @@ std::vector<ZString> ListPresetsOfClass(const ZString& folder, int presetClass)
 
 void SetWebcamChooser(WebcamChooser chooser)
 {
-    Webcam() = std::move(chooser);
+    Webcam() = chooser ? std::move(chooser) : WebcamChooser(PickWebcam);
 }
 
 std::intptr_t RunChangeTextDialog(WindowHandle owner, ZString& text)

@@ -19,8 +19,8 @@ std::intptr_t RunLoadPresetDialog(zplat::WindowHandle owner, ZPresetDialogRecord
 std::vector<ZString> ListPresetsOfClass(const ZString& folder, int presetClass);
 
 // Picks a capture device for the texture dialog's Use Webcam: true with the
-// device's name and index when one was chosen. The user interface installs
-// the device chooser; tests install a fake.
+// device's name and index when one was chosen. The device chooser (dialog
+// 199) by default; tests install a fake (empty restores the chooser).
 using WebcamChooser = std::function<bool(zplat::WindowHandle owner, const ZString& currentName, ZString& name,
                                          int& index)>;
 void SetWebcamChooser(WebcamChooser chooser);

@@ -38,7 +38,7 @@ const ZShowSize kShowSizes[kShowSizeCount] = {
     {u"HDV 1920 x 1080", 1920, 1080, 16.0f / 9.0f, 1.0f},
 };
 
-float ReadRatioText(const ZString& text)
+double ReadRatioText(const ZString& text)
 {
     const std::u16string_view view = text.View();
     const std::size_t colon = view.find(u':');
@@ -53,7 +53,7 @@ float ReadRatioText(const ZString& text)
         value = a > 0 && b > 0 ? a / b : 0;
     }
     // Infinities and NaN from typed text count as no ratio at all.
-    return std::isfinite(value) && std::fabs(value) < 1e30 ? static_cast<float>(value) : 0.0f;
+    return std::isfinite(value) && std::fabs(value) < 1e30 ? value : 0.0;
 }
 
 ZString WriteRatioText(float ratio)
@@ -180,25 +180,25 @@ private:
         m_writing = false;
     }
 
-    float ReadRatio(WindowHandle d, int id) { return ReadRatioText(GetDlgItemTextString(d, id, kRatioChars)); }
+    double ReadRatio(WindowHandle d, int id) { return ReadRatioText(GetDlgItemTextString(d, id, kRatioChars)); }
 
     void SizeTyped(WindowHandle d)
     {
         const int w = GetDlgItemIntValue(d, kWidthEdit);
         const int h = GetDlgItemIntValue(d, kHeightEdit);
-        const float par = ReadRatio(d, kPixelEdit);
+        const double par = ReadRatio(d, kPixelEdit);
         if (w > 0 && h > 0)
-            Write(d, kDisplayEdit, WriteRatioText(static_cast<float>(static_cast<double>(w) * par / h)));
+            Write(d, kDisplayEdit, WriteRatioText(static_cast<float>(w * par / h)));
         DlgComboSetSelection(d, kSizeCombo, 0);
     }
 
     void DisplayRatioTyped(WindowHandle d)
     {
         const int w = GetDlgItemIntValue(d, kWidthEdit);
-        const float par = ReadRatio(d, kPixelEdit);
-        const float dar = ReadRatio(d, kDisplayEdit);
+        const double par = ReadRatio(d, kPixelEdit);
+        const double dar = ReadRatio(d, kDisplayEdit);
         if (dar > 0)
-            Write(d, kHeightEdit, ZString(FormatInt(TruncateToInt(static_cast<double>(w) * par / dar)).c_str()));
+            Write(d, kHeightEdit, ZString(FormatInt(TruncateToInt(w * par / dar)).c_str()));
         DlgComboSetSelection(d, kSizeCombo, 0);
     }
 
@@ -223,7 +223,7 @@ private:
         h = h < 64 ? 64 : h;
         m_record.width = w > screenWidth ? screenWidth : w;
         m_record.height = h > screenHeight ? screenHeight : h;
-        const float par = ReadRatio(d, kPixelEdit);
+        const float par = static_cast<float>(ReadRatio(d, kPixelEdit));
         if (par > 0 && par < 10) {
             if (ZSettings* settings = GetSettings())
                 settings->par = par;

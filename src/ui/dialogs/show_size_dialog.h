@@ -19,7 +19,8 @@ constexpr int kShowSizeCount = 22;
 extern const ZShowSize kShowSizes[kShowSizeCount];
 
 // "a:b" read as a / b (0 when a or b is 0 or less); a plain number otherwise.
-float ReadRatioText(const ZString& text);
+// Kept in double precision, so that 720 pixels at 16:9 give a height of 405.
+double ReadRatioText(const ZString& text);
 // The pair a:b (each 1..39) nearest in sum that lies within 0.0001 of the
 // value, or the value in "%g" when none does.
 ZString WriteRatioText(float ratio);
