@@ -1,6 +1,7 @@
 // The dialog templates by resource id.
 #include "resources/resources.h"
 #include "resources/chooser_dialogs.h"
+#include "resources/internet_help_dialog_templates.h"
 #include "resources/tool_window_dialog.h"
 
 const zplat::DialogTemplate* FindDialogResource(int id)
@@ -9,6 +10,11 @@ const zplat::DialogTemplate* FindDialogResource(int id)
         &kToolWindowDialog,
         &kEncoderChooserDialog,
         &kCaptureDeviceChooserDialog,
+        &kInternetOptionsDialog,
+        &kAddFavoriteDialog,
+        &kOrganizeFavoritesDialog,
+        &kAboutDialog,
+        &kVjDialog,
     };
     for (const zplat::DialogTemplate* dialog : kDialogs)
         if (dialog->id == id)
