@@ -13,6 +13,7 @@
 #include "sources/download_cache.h"
 #include "sources/source_settings.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/editor_dialog_set.h"
 #include "ui/dialogs/help_dialogs.h"
 #include "ui/dialogs/internet_dialogs.h"
 #include "ui/gdi_helpers.h"
@@ -406,6 +407,26 @@ TEST_F(DialogTest, VjDialogStoresTheChannelWithinOneToSixteen)
         modal_test::Click(d, IDCANCEL);
     }), IDCANCEL);
     EXPECT_EQ(settings.vjMidiChannel, 3);
+}
+
+TEST_F(DialogTest, TheEditorHooksOpenTheseDialogs)
+{
+    InstallEditorDialogSets();
+    std::vector<int> opened;
+    dialogs::SetDialogDriverForTesting([&opened](WindowHandle d, int id) {
+        opened.push_back(id);
+        modal_test::CloseWindow(d);
+    });
+    ZEditorDialogs& hooks = EditorDialogs();
+    EXPECT_EQ(hooks.InternetOptions(0, ZString(u"http://a/b.zm")), IDCANCEL);
+    EXPECT_EQ(hooks.AddFavorite(0, ZString(u"http://a/b.zm")), IDCANCEL);
+    EXPECT_EQ(hooks.OrganizeFavorites(0), IDCANCEL);
+    EXPECT_EQ(hooks.About(0), 0);
+    EXPECT_EQ(hooks.VjSettings(0), IDCANCEL);
+    dialogs::SetDialogDriverForTesting({});
+    SetEditorDialogs(nullptr);
+    SetLayerDialogs(nullptr);
+    EXPECT_EQ(opened, (std::vector<int>{201, 200, 202, 149, 176}));
 }
 
 // ---------------------------------------------------------------- drawing helpers
