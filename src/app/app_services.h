@@ -35,6 +35,8 @@ public:
     // ---- user interface ----
     virtual bool CreateToolWindow() { return true; }
     virtual bool ToolWindowExists() { return false; }
+    // The tool window's dialog, which carries the property panel (0 without one).
+    virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
     virtual bool GetToolWindowRect(zplat::Rect& /*out*/) { return false; }
     virtual void CreateBrowserBar() {}
     virtual void ApplyLanguage() {}

@@ -39,6 +39,8 @@ bool ZEditorServices::ToolWindowExists()
     return m_ui.GetToolWindow() != nullptr;
 }
 
+WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindowDialog(); }
+
 bool ZEditorServices::GetToolWindowRect(Rect& out)
 {
     if (!m_ui.GetToolWindowDialog())

@@ -13,6 +13,7 @@ public:
 
     bool CreateToolWindow() override;
     bool ToolWindowExists() override;
+    zplat::WindowHandle GetToolWindowDialog() override;
     bool GetToolWindowRect(zplat::Rect& out) override;
     void CreateBrowserBar() override;
     void ApplyLanguage() override;
