@@ -22,6 +22,8 @@ public:
     void EnableCommand(int commandId, bool enable) override;
     ZLayer* GetCurrentLayer() override;
     std::uintptr_t GetPanelWindow() override;
+    void FillLayerCombo() override;
+    ZString PromptForFile(int pathType) override;
     int GetRenderSleepMs() override;
     float GetPixelAspectRatio() override;
     int GetQualitySetting() override;

@@ -39,7 +39,6 @@ bool ZEditorServices::ToolWindowExists()
     return m_ui.GetToolWindow() != nullptr;
 }
 
-WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindowDialog(); }
 
 bool ZEditorServices::GetToolWindowRect(Rect& out)
 {
@@ -65,11 +64,11 @@ void ZEditorServices::HideBars() { m_ui.HideBars(); }
 void ZEditorServices::ShowBars() { m_ui.ShowBars(); }
 void ZEditorServices::UpdateHover() { m_ui.UpdateHover(); }
 
-void ZEditorServices::RefreshToolWindow(bool, bool)
-{
-    if (ZApplication* app = ZApplication::Instance())
-        m_ui.DrawKeyTimeline(app->GetShow(), app->GetCurrentLayer());
-}
+WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindow() ? m_ui.GetToolWindowDialog() : 0; }
+bool ZEditorServices::GetTimelineRect(Rect& out) { return m_ui.GetTimelineRect(out); }
+void ZEditorServices::DrawKeyTimeline(const ZShow* show, const ZLayer* layer) { m_ui.DrawKeyTimeline(show, layer); }
+void ZEditorServices::RedrawToolWindowButtons() { m_ui.RedrawToolWindowButtons(); }
+void ZEditorServices::CloseToolWindow() { m_ui.CloseToolWindow(); }
 
 void ZEditorServices::KeepToolWindowOnScreen() { m_ui.KeepToolWindowOnScreen(); }
 void ZEditorServices::SetAddressText(const ZString& text) { m_ui.SetAddressText(text); }
