@@ -199,6 +199,7 @@ private:
     void AdvancePools();
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
     void AddCaptureLayer(zplat::WindowHandle owner);
+    bool OnAttachCommand(zplat::WindowHandle owner, int command);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;
