@@ -10,6 +10,8 @@ ZString SourceExeDirectory();
 // The folder of downloaded files: the program's Media\Cache, or the user's cache
 // folder when the program's folder is not writable (an installed program).
 ZString SourceDownloadCacheFolder();
+// Where the undo snapshots are written (the user's data folder for an installed program).
+ZString SourceUndoFolder();
 bool SourceProgramFolderIsWritable();
 // A regular file that can be opened for reading (and no file object holds it).
 bool SourceFileExists(const ZString& path);

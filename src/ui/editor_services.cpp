@@ -62,6 +62,12 @@ void ZEditorServices::ApplyLanguage()
 void ZEditorServices::HideBars() { m_ui.HideBars(); }
 void ZEditorServices::ShowBars() { m_ui.ShowBars(); }
 void ZEditorServices::UpdateHover() { m_ui.UpdateHover(); }
+void ZEditorServices::LayoutBrowserBar() { m_ui.LayoutBrowserBar(); }
+
+ZString ZEditorServices::FavoriteLinkAt(std::uintptr_t menu, int position)
+{
+    return FavoriteLinkAtMenuPosition(static_cast<MenuHandle>(menu), position);
+}
 
 void ZEditorServices::RefreshToolWindow(bool, bool)
 {

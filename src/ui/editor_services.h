@@ -19,6 +19,8 @@ public:
     void HideBars() override;
     void ShowBars() override;
     void UpdateHover() override;
+    void LayoutBrowserBar() override;
+    ZString FavoriteLinkAt(std::uintptr_t menu, int position) override;
     void RefreshToolWindow(bool timeSlider, bool layerList) override;
     void KeepToolWindowOnScreen() override;
     void SetAddressText(const ZString& text) override;
