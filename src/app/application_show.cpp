@@ -76,11 +76,15 @@ bool ZApplication::AskSaveChanges(WindowHandle owner)
     if (question.isEmpty())
         question = u"Do you want to save the changes to the show?";
     const int answer = ShowMessage(question, MESSAGE_YES_NO_CANCEL);
-    // No box is shown fullscreen or with /S (the answer is 0): nobody said No,
-    // so the changes are kept and whatever asked does not go on.
     if (answer == IDYES)
         return SaveShow(owner, false, false);
-    return answer == IDNO;
+    if (answer == IDNO)
+        return true;
+    // No box is shown fullscreen or with /S (the answer is 0). In the editor
+    // nobody said No, so the edits are kept and whatever asked does not go on.
+    // The player cannot edit: its changes are the program's own (a missing
+    // font replaced, a missing file cleared), and nothing of the user's is lost.
+    return answer == 0 && !m_services->ToolWindowExists();
 }
 
 bool ZApplication::NewShow(const ZString& text, const ZString& mediaPath)

@@ -38,7 +38,8 @@ public:
     std::vector<int> browsed;
     int barHeight = 0;
     ZString favorite;
-    bool ToolWindowExists() override { return true; }
+    bool toolWindow = true;
+    bool ToolWindowExists() override { return toolWindow; }
     void RegisterShowExtension() override {}
     bool ParentWindowExists(NativeWindowId) override { return true; }
     void GetScreenSize(int& w, int& h) override {
@@ -225,6 +226,12 @@ TEST_F(ShowOperations, TheSaveQuestionsAnswers) {
         EXPECT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(fs::exists(path), c.saved);
     }
+    // The player cannot edit: a silent answer lets it close (its changes are
+    // the program's own, a replaced font for one).
+    app.services->toolWindow = false;
+    boxes.SetAnswer(0);
+    EXPECT_TRUE(app.AskSaveChanges(window));
+    app.services->toolWindow = true;
     // An unmodified show is not asked about.
     boxes.Clear();
     app.GetShow()->SetModifiedFlag(false);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QWindow>
 
 #include <algorithm>
@@ -142,8 +143,18 @@ protected:
         const int bar = detail::MenuBarHeight(this);
         painter.translate(0, bar);
         PaintWindowSurface(m_handle, painter, event->rect().translated(0, -bar));
-        Post(WM_PAINT, 0, 0);
+        // Showing what was drawn (a presented frame, the bars' own drawing)
+        // asks nobody to paint: drawing on WM_PAINT would never end otherwise.
+        const bool onlyDrawn = (event->region() - drawn).isEmpty();
+        drawn = QRegion();
+        if (!onlyDrawn)
+            Post(WM_PAINT, 0, 0);
     }
+
+public:
+    QRegion drawn;
+
+protected:
 
     void resizeEvent(QResizeEvent*) override
     {
@@ -609,6 +620,15 @@ void SetMessageObserver(std::function<void(const WindowMessage&)> observer)
 }
 
 namespace detail {
+
+bool NoteRenderWindowDrawing(QWidget* widget, const QRect& rect)
+{
+    auto* w = dynamic_cast<RenderWidget*>(widget);
+    if (!w)
+        return false;
+    w->drawn += rect.translated(0, MenuBarHeight(w));
+    return true;
+}
 
 unsigned VirtualKeyOf(int qtKey)
 {
