@@ -9,6 +9,8 @@
 #include "platform/win/window_system.h"
 
 #include <cstdint>
+class ZShow;
+class ZLayer;
 
 class ZAppServices
 {
@@ -45,7 +47,13 @@ public:
     virtual void UpdateHover() {}
     // Places the browser bar's rows along the window's top edge again.
     virtual void LayoutBrowserBar() {}
-    virtual void RefreshToolWindow(bool /*timeSlider*/, bool /*layerList*/) {}
+    // The tool window's dialog (0 without one) and the parts of it the
+    // application drives: the key timeline strip, the skin buttons, closing.
+    virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
+    virtual bool GetTimelineRect(zplat::Rect& /*out*/) { return false; }
+    virtual void DrawKeyTimeline(const ZShow* /*show*/, const ZLayer* /*layer*/) {}
+    virtual void RedrawToolWindowButtons() {}
+    virtual void CloseToolWindow() {}
     virtual void KeepToolWindowOnScreen() {}
     virtual void SetStatusText(const ZString& /*text*/) {}
     virtual void SetAddressText(const ZString& /*text*/) {}

@@ -31,22 +31,6 @@ constexpr unsigned WM_SIZING = 0x0214;
 int MouseX(LParam lParam) { return LowWord(lParam); }
 int MouseY(LParam lParam) { return HighWord(lParam); }
 
-// One component of the selected property as the panel's setters give it: the
-// current value, stored as the key at the current time. PENDING-PANEL: the
-// panel's SetSelectedX/Y/Z (slider and edit box updated) replace this.
-void SetSelectedComponent(ZLayer& layer, int component, float value)
-{
-    const int property = layer.GetSelectedProperty();
-    if (property < 0 || property >= layer.GetPropertyCount())
-        return;
-    ZPropertyTriple v = layer.GetValue(property);
-    float* c = component == 0 ? &v.x : component == 1 ? &v.y : &v.z;
-    if (*c == value)
-        return;
-    *c = value;
-    layer.SetValue(property, v);
-    layer.SetKey();
-}
 }  // namespace
 
 void ZApplication::HandleDroppedFiles(WindowHandle window, WParam drop)
@@ -116,12 +100,10 @@ bool ZApplication::HandleLayerDrag(unsigned message, WParam wParam, LParam lPara
     }
     case WM_MOUSEMOVE:
         if (m_leftDrag && (wParam & MK_LBUTTON)) {
-            SetSelectedComponent(*layer, 0, m_dragStartValues[0] + static_cast<float>(x - m_dragStartX) * m_dragScale);
-            SetSelectedComponent(*layer, 1, m_dragStartValues[1] + static_cast<float>(m_dragStartY - y) * m_dragScale);
-            RefreshToolWindow(false, false);
+            layer->SetSelectedX(m_dragStartValues[0] + static_cast<float>(x - m_dragStartX) * m_dragScale, true, true);
+            layer->SetSelectedY(m_dragStartValues[1] + static_cast<float>(m_dragStartY - y) * m_dragScale, true, true);
         } else if (m_rightDrag && (wParam & MK_RBUTTON)) {
-            SetSelectedComponent(*layer, 2, m_dragStartValues[2] + static_cast<float>(m_dragStartY - y) * m_dragScale);
-            RefreshToolWindow(false, false);
+            layer->SetSelectedZ(m_dragStartValues[2] + static_cast<float>(m_dragStartY - y) * m_dragScale, true, true);
         }
         break;
     default: break;
@@ -140,8 +122,8 @@ LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message,
     if ((message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT) && m_state != Closing &&
         m_state != ExportingMovie)
         m_services->LayoutBrowserBar();
-    // 3. Tooltips: PENDING-TOOLTIPS, the tool-window procedure's UpdateTooltip
-    // is called here once it is part of the application.
+    // 3. Tooltips of the browser bar's buttons.
+    UpdateTooltip(window, message, wParam, lParam);
 
     // 4. The browser bar's skin buttons: a click counts for the button under
     // the mouse at the last move before the release.
@@ -240,11 +222,19 @@ LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message,
             return 1;
         }
     }
-    // 14. Commands: the current layer's panel sees them first (PENDING-PANEL:
-    // its HandlePanelMessage is called here once the panel is built), then
-    // the command entry.
-    if (message == WM_COMMAND && OnCommand(window, LowWordW(wParam)))
-        return 1;
+    // 14. Commands: the current layer's panel sees them first (its layer
+    // menu commands), then the command entry.
+    if (message == WM_COMMAND) {
+        if (IsEditable()) {
+            if (ZLayer* layer = GetCurrentLayer();
+                layer && layer->HandlePanelMessage(window, WM_COMMAND, wParam, lParam, false)) {
+                layer->UpdatePanel();
+                return 1;
+            }
+        }
+        if (OnCommand(window, LowWordW(wParam)))
+            return 1;
+    }
     // 15. Everything else.
     return ZGraphicsApp::HandleWindowMessage(window, message, wParam, lParam);
 }

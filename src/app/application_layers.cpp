@@ -100,7 +100,7 @@ bool ZApplication::AttachParticleLayer(int index, const ZString& preset)
     ZString texture = SourceExeDirectory();
     texture.Append(u"\\media\\textures\\particle1.bmp");
     if (!SourceFileExists(texture)) {
-        texture = ChooseFile(GetRenderWindow(), PathTextures);
+        texture = PromptForFile(PathTextures);
         if (texture.isEmpty())
             return false;
     }

@@ -14,7 +14,6 @@
 #include "locale/zlocale.h"
 #include "platform/sys/clock.h"
 #include "show/layer.h"
-#include "show/layer_dialogs.h"
 #include "show/show.h"
 #include "sources/media_folders.h"
 #include "sources/media_reference.h"
@@ -41,7 +40,7 @@ void ZApplication::SelectLayer(int index)
     m_currentLayer = index;
     ZLayer* layer = m_show->GetLayer(index);
     if (m_services->ToolWindowExists())
-        layer->InitPropertyPanel();
+        layer->InitPropertyPanel(m_services->GetToolWindowDialog());
     layer->UpdateLayerMenu();
     RefreshToolWindow(true, true);
 }
@@ -174,17 +173,7 @@ bool ZApplication::OpenShow(WindowHandle owner, const ZString& path, bool fitWin
     return true;
 }
 
-ZString ZApplication::ChooseFile(WindowHandle owner, int pathType)
-{
-    const bool saved = m_skinInputEnabled;
-    m_skinInputEnabled = false;
-    const ZString chosen = m_services->BrowseForFile(owner ? owner : m_services->GetDialogOwner(GetRenderWindow()),
-                                                     pathType);
-    m_skinInputEnabled = saved;
-    return chosen;
-}
-
-bool ZApplication::SaveShow(WindowHandle owner, bool saveAs, bool withMedia)
+bool ZApplication::SaveShow(WindowHandle /*owner: the file dialog is the render window's*/, bool saveAs, bool withMedia)
 {
     if (!m_show)
         return true;
@@ -203,7 +192,7 @@ bool ZApplication::SaveShow(WindowHandle owner, bool saveAs, bool withMedia)
         UpdateTitle();
         return true;
     }
-    const ZString chosen = ChooseFile(owner, PathShowsSave);
+    const ZString chosen = PromptForFile(PathShowsSave);
     if (chosen.isEmpty())
         return false;
     if (!m_show->WriteShow(chosen, withMedia))
@@ -272,19 +261,6 @@ void ZApplication::UndoRedo(bool undo)
     else
         SelectLayer(m_show->FindLastTextLayer());
     UpdateTitle();
-}
-
-ZString ZApplication::ChoosePreset(WindowHandle owner, int presetClass)
-{
-    ZPresetDialogRecord record;
-    record.presetClass = presetClass;
-    const std::intptr_t result =
-        LayerDialogs().LoadPreset(owner ? owner : m_services->GetDialogOwner(GetRenderWindow()), record);
-    if (result == kDialogPresetDefault)
-        return ZString(u"DEFAULT");
-    if (result == kDialogOk)
-        return record.chosenName;
-    return ZString();
 }
 
 bool ZApplication::PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder)

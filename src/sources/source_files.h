@@ -13,6 +13,9 @@ ZString SourceDownloadCacheFolder();
 // Where the undo snapshots are written (the user's data folder for an installed program).
 ZString SourceUndoFolder();
 bool SourceProgramFolderIsWritable();
+// Where the user's own presets are saved: the program's Media\Presets, or the
+// user's data folder when the program's folder is not writable.
+ZString SourceUserPresetsFolder();
 // A regular file that can be opened for reading (and no file object holds it).
 bool SourceFileExists(const ZString& path);
 bool SourceIsDirectory(const ZString& path);

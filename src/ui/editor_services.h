@@ -21,7 +21,11 @@ public:
     void UpdateHover() override;
     void LayoutBrowserBar() override;
     ZString FavoriteLinkAt(std::uintptr_t menu, int position) override;
-    void RefreshToolWindow(bool timeSlider, bool layerList) override;
+    zplat::WindowHandle GetToolWindowDialog() override;
+    bool GetTimelineRect(zplat::Rect& out) override;
+    void DrawKeyTimeline(const ZShow* show, const ZLayer* layer) override;
+    void RedrawToolWindowButtons() override;
+    void CloseToolWindow() override;
     void KeepToolWindowOnScreen() override;
     void SetAddressText(const ZString& text) override;
     void EnableCommand(int id, bool enable) override;
