@@ -198,6 +198,7 @@ private:
     void RemoveHooks();
     void AdvancePools();
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
+    void AddCaptureLayer(zplat::WindowHandle owner);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;
