@@ -258,5 +258,7 @@ LResult ZApplication::ToolWindowMessage(WindowHandle window, unsigned message, W
     // 5. The command entry; favourites of a menu that lives on the tool window.
     if (message == WM_COMMAND && !commandRefused)
         return OnCommand(window, LowWordW(wParam)) ? 1 : 0;
+    if (message == WM_MENUCOMMAND)
+        return OpenFavorite(window, static_cast<int>(wParam), static_cast<std::uintptr_t>(lParam)) ? 1 : 0;
     return 0;
 }
