@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "foundation/control_helpers.h"
 #include "platform/win/tooltips.h"
+#include "ui/dialogs/editor_dialog_set.h"
 #include "ui/main_menu.h"
 #include "ui/skin_toolbar.h"
 #include "ui/tool_window.h"
@@ -12,6 +13,8 @@ using namespace zplat;
 
 ZEditorServices::ZEditorServices()
 {
+    // The command dispatcher, the panel and the layer commands run their dialogs through these.
+    InstallEditorDialogSets();
     // Each skin button carries a tooltip whose text its window gives.
     ZSkinToolbar::SetTooltipHandlers(
         [](WindowHandle owner, int toolId, const Rect& r) {
@@ -63,11 +66,11 @@ void ZEditorServices::HideBars() { m_ui.HideBars(); }
 void ZEditorServices::ShowBars() { m_ui.ShowBars(); }
 void ZEditorServices::UpdateHover() { m_ui.UpdateHover(); }
 
-void ZEditorServices::RefreshToolWindow(bool, bool)
-{
-    if (ZApplication* app = ZApplication::Instance())
-        m_ui.DrawKeyTimeline(app->GetShow(), app->GetCurrentLayer());
-}
+WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindow() ? m_ui.GetToolWindowDialog() : 0; }
+bool ZEditorServices::GetTimelineRect(Rect& out) { return m_ui.GetTimelineRect(out); }
+void ZEditorServices::DrawKeyTimeline(const ZShow* show, const ZLayer* layer) { m_ui.DrawKeyTimeline(show, layer); }
+void ZEditorServices::RedrawToolWindowButtons() { m_ui.RedrawToolWindowButtons(); }
+void ZEditorServices::CloseToolWindow() { m_ui.CloseToolWindow(); }
 
 void ZEditorServices::KeepToolWindowOnScreen() { m_ui.KeepToolWindowOnScreen(); }
 void ZEditorServices::SetAddressText(const ZString& text) { m_ui.SetAddressText(text); }

@@ -19,7 +19,11 @@ public:
     void HideBars() override;
     void ShowBars() override;
     void UpdateHover() override;
-    void RefreshToolWindow(bool timeSlider, bool layerList) override;
+    zplat::WindowHandle GetToolWindowDialog() override;
+    bool GetTimelineRect(zplat::Rect& out) override;
+    void DrawKeyTimeline(const ZShow* show, const ZLayer* layer) override;
+    void RedrawToolWindowButtons() override;
+    void CloseToolWindow() override;
     void KeepToolWindowOnScreen() override;
     void SetAddressText(const ZString& text) override;
     void EnableCommand(int id, bool enable) override;
