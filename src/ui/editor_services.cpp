@@ -42,6 +42,7 @@ bool ZEditorServices::ToolWindowExists()
     return m_ui.GetToolWindow() != nullptr;
 }
 
+
 bool ZEditorServices::GetToolWindowRect(Rect& out)
 {
     if (!m_ui.GetToolWindowDialog())
