@@ -304,14 +304,14 @@ TEST_F(ParticleTest, EvenSlotsSpinTheOtherWay)
         p.position = D3DXVECTOR3(i == 0 ? -40.0f : 40.0f, 0, 0);
     }
     SetCamera();
-    layer->DrawParticles(0, 0);
-    // The last draw is slot 1 with roll +0.5; slot 0 turned by -0.5 came before.
+    // Slot 1 is drawn with roll +0.5; slot 0 is turned by -0.5.
+    const D3DXVECTOR3 noBase(0, 0, 0);
+    const ZParticle& odd = layer->GetParticle(1);
     const D3DXMATRIX expected = BuildParticleMatrix(D3DXVECTOR3(0, 0, 0.5f), D3DXVECTOR3(40, 0, 300),
                                                     D3DXVECTOR3(30, 30, 30));
-    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), expected);
-    layer->Particle(1).age = -1;
-    layer->DrawParticles(0, 0);
+    EXPECT_EQ(layer->ParticleWorld(1, odd.position, odd.rotation, odd, noBase, 1.0f), expected);
+    const ZParticle& even = layer->GetParticle(0);
     const D3DXMATRIX negated = BuildParticleMatrix(D3DXVECTOR3(0, 0, -0.5f), D3DXVECTOR3(-40, 0, 300),
                                                    D3DXVECTOR3(30, 30, 30));
-    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), negated);
+    EXPECT_EQ(layer->ParticleWorld(0, even.position, even.rotation, even, noBase, 1.0f), negated);
 }
