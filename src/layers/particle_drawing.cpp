@@ -37,11 +37,15 @@ bool IsSpriteShape(int shape)
            shape == ZParticleLayer::kShapeSpheres3D;
 }
 
+bool g_spriteBatching = true;
+
 bool Is2DShape(int shape)
 {
     return shape == ZParticleLayer::kShapeRectangles2D || shape == ZParticleLayer::kShapeCircles2D;
 }
 }  // namespace
+
+void ZParticleLayer::SetSpriteBatching(bool on) { g_spriteBatching = on; }
 
 D3DXMATRIX BuildParticleMatrix(const D3DXVECTOR3& rotation, const D3DXVECTOR3& position, const D3DXVECTOR3& scale)
 {
@@ -184,7 +188,7 @@ void ZParticleLayer::DrawParticles(float specularity, float transparency)
     }
     ID3DXMesh* sprite = m_model->GetMesh();
     // Thousands of small sprites cost one draw each; without an effect they are one draw.
-    if (IsSpriteShape(shape) && m_effect == nullptr && DrawSpritesBatched(base, aspect, sprite))
+    if (IsSpriteShape(shape) && m_effect == nullptr && g_spriteBatching && DrawSpritesBatched(base, aspect, sprite))
         return;
     for (int i = 0; i < kPoolSize; ++i)
     {

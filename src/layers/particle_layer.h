@@ -75,6 +75,8 @@ public:
     ZXMesh* GetMesh() const { return m_model; }
     // The gravity of this step: Gravity, in the parent's space when there is a parent.
     D3DXVECTOR3 GetStepGravity() const;
+    // Sprites in one draw (the default), or one draw per sprite (for comparing the two in tests).
+    static void SetSpriteBatching(bool on);
     // The world matrix a particle or trail sample of pool slot `slot` is drawn with.
     D3DXMATRIX ParticleWorld(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation,
                              const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect) const;
