@@ -64,6 +64,14 @@ public:
     virtual zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) { return renderWindow; }
     // Puts the menus' recent shows, check marks and favourites up to date.
     virtual void UpdateMenus() {}
+    // ---- what the menu commands change ----
+    virtual void CloseToolWindow() {}
+    virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
+    virtual void DestroyBrowserBar() {}
+    virtual void ReloadSkin(const ZString& /*path*/) {}
+    virtual bool IsMenuOnRenderWindow() { return true; }
+    // Asks the user to uncover the render window before a grab (the tool window may lie on it).
+    virtual void WarnIfRenderWindowCovered() {}
 
     // ---- windows ----
     virtual bool ParentWindowExists(zplat::NativeWindowId id) { return zplat::NativeWindowExists(id); }

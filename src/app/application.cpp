@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/title_text.h"
 #include "engine/render_device.h"
+#include "export/midi_input.h"
 #include "export/movie_exporter.h"
 #include "foundation/message_box.h"
 #include "layers/layer_kinds.h"

@@ -81,11 +81,11 @@ LResult ZApplication::HandleWindowMessage(WindowHandle window, unsigned message,
     if (message == WM_CLOSE && !AskSaveChanges(window))
         return 1;
     // Menu items and accelerators (a control's notifications carry its handle).
-    if (message == WM_COMMAND && lParam == 0 && OnCommand(window, LowWordW(wParam)))
+    if (message == WM_COMMAND && lParam == 0 && RouteMenuCommand(window, LowWordW(wParam)))
         return 0;
     if (message == WM_MENUCOMMAND) {
         const int id = GetMenuItemID(static_cast<MenuHandle>(lParam), static_cast<int>(wParam));
-        if (id > 0 && OnCommand(window, id))
+        if (id > 0 && RouteMenuCommand(window, id))
             return 0;
     }
     return ZGraphicsApp::HandleWindowMessage(window, message, wParam, lParam);

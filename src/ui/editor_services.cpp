@@ -107,3 +107,10 @@ int ZEditorServices::RenderAreaTop()
 }
 
 void ZEditorServices::DestroyBars() { m_ui.DestroyAll(); }
+
+void ZEditorServices::CloseToolWindow() { m_ui.CloseToolWindow(); }
+WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindowDialog(); }
+void ZEditorServices::DestroyBrowserBar() { m_ui.DestroyBrowserBar(); }
+void ZEditorServices::ReloadSkin(const ZString& path) { m_ui.ReloadSkin(path); }
+bool ZEditorServices::IsMenuOnRenderWindow() { return ::IsMenuOnRenderWindow(); }
+void ZEditorServices::WarnIfRenderWindowCovered() { m_ui.WarnIfRenderWindowCovered(); }

@@ -32,6 +32,12 @@ public:
     int BrowserBarHeight() override;
     int RenderAreaTop() override;
     void SetStatusText(const ZString& text) override;
+    void CloseToolWindow() override;
+    zplat::WindowHandle GetToolWindowDialog() override;
+    void DestroyBrowserBar() override;
+    void ReloadSkin(const ZString& path) override;
+    bool IsMenuOnRenderWindow() override;
+    void WarnIfRenderWindowCovered() override;
 
 private:
     void FindRenderWindow();
