@@ -8,6 +8,9 @@
 #include "platform/win/native_window.h"
 #include "platform/win/window_system.h"
 
+class ZShow;
+class ZLayer;
+
 class ZAppServices
 {
 public:
@@ -41,7 +44,13 @@ public:
     virtual void HideBars() {}
     virtual void ShowBars() {}
     virtual void UpdateHover() {}
-    virtual void RefreshToolWindow(bool /*timeSlider*/, bool /*layerList*/) {}
+    // The tool window's dialog (0 without one) and the parts of it the
+    // application drives: the key timeline strip, the skin buttons, closing.
+    virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
+    virtual bool GetTimelineRect(zplat::Rect& /*out*/) { return false; }
+    virtual void DrawKeyTimeline(const ZShow* /*show*/, const ZLayer* /*layer*/) {}
+    virtual void RedrawToolWindowButtons() {}
+    virtual void CloseToolWindow() {}
     virtual void KeepToolWindowOnScreen() {}
     virtual void SetStatusText(const ZString& /*text*/) {}
     virtual void SetAddressText(const ZString& /*text*/) {}
@@ -65,8 +74,6 @@ public:
     // Puts the menus' recent shows, check marks and favourites up to date.
     virtual void UpdateMenus() {}
     // ---- what the menu commands change ----
-    virtual void CloseToolWindow() {}
-    virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
     virtual void DestroyBrowserBar() {}
     virtual void ReloadSkin(const ZString& /*path*/) {}
     virtual bool IsMenuOnRenderWindow() { return true; }

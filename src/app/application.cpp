@@ -174,11 +174,6 @@ int ZApplication::GetRenderHeight()
     return r.Height();
 }
 
-void ZApplication::RefreshToolWindow(bool timeSlider, bool layerList)
-{
-    m_services->RefreshToolWindow(timeSlider, layerList);
-}
-
 void ZApplication::UpdateTitle()
 {
     WindowHandle w = GetRenderWindow();

@@ -86,6 +86,10 @@ public:
     void PlaceWindowFromSettings();
     void RefreshToolWindow(bool timeSlider, bool layerList);
     void UpdateTitle();
+    // Refills the tool window's layer list and selects the current layer.
+    void FillLayerCombo();
+    // "LAYER n (parent) (grandparent): name +"; empty outside the list.
+    ZString LayerListEntryText(int index) const;
 
     // ---- commands and dialogs ----
     // Every menu item, accelerator and skin button ends here with its command
@@ -101,6 +105,27 @@ public:
     // A modal dialog from the resources, owned by the window that holds the
     // menu; skin input is off while it is open. -1 when it could not be made.
     std::intptr_t ShowModalDialog(int dialogId, zplat::WindowProc proc);
+    // The file dialog of a media-folder kind (PathType), skin input off while it
+    // is open; the chosen path or empty.
+    ZString PromptForFile(int pathType);
+    // The Layer and Preset menus: true for their ids (a command the state
+    // refuses still counts as handled), false for any other id.
+    bool OnLayerCommand(zplat::WindowHandle owner, int command);
+    // The Load Preset chooser for a PresetClass: the chosen preset name,
+    // "DEFAULT" for the kind's defaults, empty when cancelled.
+    ZString ChoosePreset(zplat::WindowHandle owner, int presetClass);
+
+    // ---- tool window ----
+    // Everything the tool window's dialog procedure receives; 1 when handled.
+    zplat::LResult ToolWindowMessage(zplat::WindowHandle window, unsigned message, zplat::WParam wParam,
+                                     zplat::LParam lParam);
+    // Tooltip requests and pops of the tool window and the browser bar.
+    void UpdateTooltip(zplat::WindowHandle window, unsigned message, zplat::WParam wParam, zplat::LParam lParam);
+    // The time typed in the tool window's time field (0 without a show or text).
+    std::int64_t ParseTimeText();
+    // The show time under a point of the key timeline; -1 outside it.
+    int TimelineXToTime(int x, int y);
+    int GetDraggedKeyTime() const { return m_draggedKeyTime; }
     // The flag that no modal box or dialog is open: skin buttons work only while it is set.
     bool IsSkinInputEnabled() const { return m_skinInputEnabled; }
     void SetSkinInputEnabled(bool on) { m_skinInputEnabled = on; }
@@ -193,6 +218,7 @@ private:
     void SetLanguage();
     // The frame the device presented last, as the grabbers of the exports read it.
     std::unique_ptr<ZFrameSource> MakeFrameSource();
+    void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;

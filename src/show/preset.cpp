@@ -60,7 +60,12 @@ int ReadPreset(const ZString& pathIn, ZPresetRecord& record)
     record = ZPresetRecord();
     ZString path = pathIn;
     if (!zplat::FileCanBeOpened(path.ToUtf8()))
-        path = MediaPathHooks().GetPresetsFolder() + u"\\" + pathIn;
+    {
+        // A name: the user's own presets first, then the program's.
+        path = MediaPathHooks().GetUserPresetsFolder() + u"\\" + pathIn;
+        if (!zplat::FileCanBeOpened(path.ToUtf8()))
+            path = MediaPathHooks().GetPresetsFolder() + u"\\" + pathIn;
+    }
     ZTextTableFile file(path, false);
     if (!file.ReadLine())
         return kPresetNone;

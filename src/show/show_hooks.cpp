@@ -40,6 +40,13 @@ ZString ZMediaPathHooks::GetPresetsFolder()
     return GetProgramFolder() + u"\\Media\\Presets";
 }
 
+ZString ZMediaPathHooks::GetUserPresetsFolder()
+{
+    if (g_pMediaFolders != nullptr)
+        return g_pMediaFolders->GetUserPresetsFolder();
+    return GetPresetsFolder();
+}
+
 ZString ZMediaPathHooks::ResolveMediaPath(const ZString& path, const ZString& showPath, bool fetch,
                                           bool search)
 {

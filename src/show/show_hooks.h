@@ -71,6 +71,8 @@ public:
     // Folders of ZMediaFolders: Undo and Presets; and the program's folder.
     virtual ZString GetUndoFolder();
     virtual ZString GetPresetsFolder();
+    // The user's own presets (the Presets folder while the program's folder is writable).
+    virtual ZString GetUserPresetsFolder();
     virtual ZString GetProgramFolder();
 };
 

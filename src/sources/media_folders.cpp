@@ -99,9 +99,12 @@ ZMediaFolders::ZMediaFolders()
     for (int i = 0; i < dPathTypeCount; ++i)
         if (ownFolder && !SourceIsDirectory(m_folders[i]))
             SourceMakeFolder(m_folders[i]);
-    // The user's cache folder may not exist yet at all.
+    // The user's cache and preset folders may not exist yet at all.
     if (!SourceIsDirectory(m_folders[PathCache]))
         SourceMakeFolders(m_folders[PathCache]);
+    m_userPresets = SourceUserPresetsFolder();
+    if (!SourceIsDirectory(m_userPresets))
+        SourceMakeFolders(m_userPresets);
 }
 
 ZString ZMediaFolders::GetFolder(int type) const { return ValidType(type) ? m_folders[type] : ZString(); }
@@ -122,9 +125,14 @@ ZString ZMediaFolders::BrowseForFile(void* owner, int type)
         return ZString();
     }
     int filterIndex = 1;
-    const ZString chosen = BrowseFile(owner, title, m_folders[type], filter, extension, save, &filterIndex);
-    if (!chosen.isEmpty())
+    // Presets are saved where the user may write.
+    const ZString start = type == PathPresets ? m_userPresets : m_folders[type];
+    const ZString chosen = BrowseFile(owner, title, start, filter, extension, save, &filterIndex);
+    if (!chosen.isEmpty()) {
         m_folders[type] = chosen.GetDirectory();
+        if (type == PathPresets)
+            m_userPresets = m_folders[type];
+    }
     return chosen;
 }
 

@@ -12,6 +12,10 @@ public:
 
     ZString GetFolder(int type) const;
     ZString GetPresetsFolder() const { return GetFolder(PathPresets); }
+    // The folder the user's own presets are saved in and read from first: the
+    // Presets folder, unless the program's folder is not writable (then a
+    // folder of the user's data); the shipped presets stay readable.
+    ZString GetUserPresetsFolder() const { return m_userPresets; }
     // Ignored outside 0..16, for an empty folder, and for Presets, Undo and Cache.
     void SetFolder(int type, const ZString& folder);
     // The kind's dialog; the chosen path (its folder becomes the kind's folder)
@@ -26,6 +30,7 @@ public:
 
 private:
     ZString m_folders[dPathTypeCount];
+    ZString m_userPresets;
 };
 
 // The process-wide instance, made at start-up.

@@ -22,6 +22,13 @@ ZString SourceDownloadCacheFolder()
     return ZString::FromUtf8(zplat::DownloadCacheFolder());
 }
 
+ZString SourceUserPresetsFolder()
+{
+    if (zplat::ProgramFolderIsWritable())
+        return ZMediaFolders::DefaultFolder(SourceExeDirectory(), PathPresets);
+    return ZString::FromUtf8(zplat::UserDataFolder() + "/zanthmirova/Presets");
+}
+
 bool SourceMakeFolder(const ZString& path) { return !path.isEmpty() && zplat::MakeFolder(path.ToUtf8()); }
 
 std::vector<SourceFolderEntry> SourceListFolder(const ZString& folder)

@@ -11,6 +11,9 @@ ZString SourceExeDirectory();
 // folder when the program's folder is not writable (an installed program).
 ZString SourceDownloadCacheFolder();
 bool SourceProgramFolderIsWritable();
+// Where the user's own presets are saved: the program's Media\Presets, or the
+// user's data folder when the program's folder is not writable.
+ZString SourceUserPresetsFolder();
 // A regular file that can be opened for reading (and no file object holds it).
 bool SourceFileExists(const ZString& path);
 bool SourceIsDirectory(const ZString& path);

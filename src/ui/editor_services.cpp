@@ -63,11 +63,11 @@ void ZEditorServices::HideBars() { m_ui.HideBars(); }
 void ZEditorServices::ShowBars() { m_ui.ShowBars(); }
 void ZEditorServices::UpdateHover() { m_ui.UpdateHover(); }
 
-void ZEditorServices::RefreshToolWindow(bool, bool)
-{
-    if (ZApplication* app = ZApplication::Instance())
-        m_ui.DrawKeyTimeline(app->GetShow(), app->GetCurrentLayer());
-}
+WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindow() ? m_ui.GetToolWindowDialog() : 0; }
+bool ZEditorServices::GetTimelineRect(Rect& out) { return m_ui.GetTimelineRect(out); }
+void ZEditorServices::DrawKeyTimeline(const ZShow* show, const ZLayer* layer) { m_ui.DrawKeyTimeline(show, layer); }
+void ZEditorServices::RedrawToolWindowButtons() { m_ui.RedrawToolWindowButtons(); }
+void ZEditorServices::CloseToolWindow() { m_ui.CloseToolWindow(); }
 
 void ZEditorServices::KeepToolWindowOnScreen() { m_ui.KeepToolWindowOnScreen(); }
 void ZEditorServices::SetAddressText(const ZString& text) { m_ui.SetAddressText(text); }
@@ -108,8 +108,6 @@ int ZEditorServices::RenderAreaTop()
 
 void ZEditorServices::DestroyBars() { m_ui.DestroyAll(); }
 
-void ZEditorServices::CloseToolWindow() { m_ui.CloseToolWindow(); }
-WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindowDialog(); }
 void ZEditorServices::DestroyBrowserBar() { m_ui.DestroyBrowserBar(); }
 void ZEditorServices::ReloadSkin(const ZString& path) { m_ui.ReloadSkin(path); }
 bool ZEditorServices::IsMenuOnRenderWindow() { return ::IsMenuOnRenderWindow(); }

@@ -19,7 +19,11 @@ public:
     void HideBars() override;
     void ShowBars() override;
     void UpdateHover() override;
-    void RefreshToolWindow(bool timeSlider, bool layerList) override;
+    zplat::WindowHandle GetToolWindowDialog() override;
+    bool GetTimelineRect(zplat::Rect& out) override;
+    void DrawKeyTimeline(const ZShow* show, const ZLayer* layer) override;
+    void RedrawToolWindowButtons() override;
+    void CloseToolWindow() override;
     void KeepToolWindowOnScreen() override;
     void SetAddressText(const ZString& text) override;
     void EnableCommand(int id, bool enable) override;
@@ -32,8 +36,6 @@ public:
     int BrowserBarHeight() override;
     int RenderAreaTop() override;
     void SetStatusText(const ZString& text) override;
-    void CloseToolWindow() override;
-    zplat::WindowHandle GetToolWindowDialog() override;
     void DestroyBrowserBar() override;
     void ReloadSkin(const ZString& path) override;
     bool IsMenuOnRenderWindow() override;

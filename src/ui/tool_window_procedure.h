@@ -1,6 +1,6 @@
 #pragma once
-// The tool window's dialog procedure: its skin buttons, its menu (when the
-// menu has been moved there) and its painting.
+// The tool window's dialog procedure: everything goes to the application's
+// tool window handler.
 #include "platform/win/window_message.h"
 
 zplat::LResult ToolWindowDialogProc(const zplat::WindowMessage& message);

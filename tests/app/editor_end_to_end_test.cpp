@@ -3,6 +3,7 @@
 // the tool window with the key timeline and the skin buttons. The whole screen
 // is saved and probed, and a skin button and a menu item are clicked with
 // synthetic X input: their command ids reach the application's command entry.
+// The open File drop-down is read back from the screen and probed as well.
 // Qt and GoogleTest before Xlib, whose macros clash with their names.
 #include <QImage>
 
@@ -10,6 +11,7 @@
 
 #include "editor_session_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,51 @@ class EditorEndToEnd : public EditorSessionTest
 protected:
     EditorEndToEnd() : EditorSessionTest("e2e_editor") {}
 };
+
+void SaveScreen(const std::vector<unsigned>& screen, int width, int height, const char* name)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, 0xFF000000u | screen[static_cast<std::size_t>(y) * width + x]);
+    const fs::path folder = fs::path(ZM_BINARY_DIR) / "test_artifacts";
+    fs::create_directories(folder);
+    image.save(QString::fromStdString((folder / name).string()), "PNG");
+}
+
+// Shares of pure black and of light pixels over an open drop-down, and the
+// dark (text) pixels in its first item's row.
+struct MenuLook {
+    double blackShare = 1.0;
+    double lightShare = 0.0;
+    int firstRowText = 0;
+};
+
+MenuLook LookAtMenu(const std::vector<unsigned>& screen, int width, int height, const xsession::Server::Found& menu)
+{
+    MenuLook look;
+    const int left = std::max(menu.x, 0), top = std::max(menu.y, 0);
+    const int right = std::min(menu.x + menu.width, width), bottom = std::min(menu.y + menu.height, height);
+    if (static_cast<int>(screen.size()) != width * height || right <= left || bottom <= top)
+        return look;
+    auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; };
+    auto dark = [](unsigned p) { return Red(p) < 90 && Green(p) < 90 && Blue(p) < 90; };
+    int black = 0, light = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const unsigned p = at(x, y);
+            black += p == 0 ? 1 : 0;
+            light += Red(p) > 200 && Green(p) > 200 && Blue(p) > 200 ? 1 : 0;
+        }
+    const double area = static_cast<double>(right - left) * (bottom - top);
+    look.blackShare = black / area;
+    look.lightShare = light / area;
+    // The first item's row: about 22 pixels below the drop-down's 1-pixel frame.
+    for (int y = top + 2; y < std::min(top + 22, bottom); ++y)
+        for (int x = left + 4; x < right - 4; ++x)
+            look.firstRowText += dark(at(x, y)) ? 1 : 0;
+    return look;
+}
 
 TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands)
 {
@@ -51,13 +98,7 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
     std::vector<unsigned> screen = server->Grab(width, height);
     ASSERT_EQ(static_cast<int>(screen.size()), width * height);
     auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; };
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, 0xFF000000u | at(x, y));
-    fs::create_directories(fs::path(ZM_BINARY_DIR) / "test_artifacts");
-    image.save(QString::fromStdString((fs::path(ZM_BINARY_DIR) / "test_artifacts" / "editor_screen.png").string()),
-               "PNG");
+    SaveScreen(screen, width, height, "editor_screen.png");
 
     // The render window: its menu bar on top (light, with dark text), the
     // browser bar's rows below it and the show's dark blue background.
@@ -120,7 +161,30 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
             return popup.viewable;
         },
         5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The drop-down as the user sees it: painted over its whole area (an
+    // unpainted window reads back black), light, with the dark text of its
+    // first item, New Show, in the first row. The screen is read straight from
+    // the server: `xwd -root` shows such a drop-down black although it is
+    // painted, because it shares the program's own colormap with the window
+    // beneath it and lies wholly inside it, a case xwd's multi-colormap
+    // reading gets wrong.
+    std::vector<unsigned> menuShot;
+    MenuLook look;
+    WaitUntil(
+        [&] {
+            menuShot = server->Grab(width, height);
+            look = LookAtMenu(menuShot, width, height, popup);
+            return look.blackShare < 0.02 && look.lightShare > 0.6 && look.firstRowText > 30;
+        },
+        3000);
+    ASSERT_EQ(static_cast<int>(menuShot.size()), width * height);
+    SaveScreen(menuShot, width, height, "editor_menu_open.png");
+    EXPECT_LT(look.blackShare, 0.02) << "the drop-down is painted, not left black";
+    EXPECT_GT(look.lightShare, 0.6) << "the drop-down's background is light";
+    EXPECT_GT(look.firstRowText, 30) << "the first item's text shows in the first row";
+    EXPECT_GE(popup.width, 120);
+    EXPECT_GE(popup.height, 200) << "File holds its fifteen items and separators";
+
     XDo("mousemove " + std::to_string(popup.x + 40) + " " + std::to_string(popup.y + 12) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40023") != std::string::npos; }, 5000))
         << ReadAll(errors);

@@ -57,12 +57,19 @@ protected:
             GTEST_SKIP() << "Xvfb and xdotool are needed";
         server = std::make_unique<xsession::Server>();
         ASSERT_TRUE(server->Ok()) << "no virtual X server could be started";
+        // ZM_E2E_PROGRAM_FOLDER runs the program from a folder such as a user's
+        // own (the README's picture shows its path in the address box); that
+        // folder is never emptied, only given the Media tree when it lacks one.
+        const char* own = std::getenv("ZM_E2E_PROGRAM_FOLDER");
+        const bool scratch = !own || !*own;
         const char* base = std::getenv("ZM_TEST_TMP");
-        home = fs::path(base ? base : "/tmp") / folder_;
-        fs::remove_all(home);
+        home = scratch ? fs::path(base ? base : "/tmp") / folder_ : fs::path(own);
+        if (scratch)
+            fs::remove_all(home);
         fs::create_directories(home);
         // The program folder with the shipped Media tree beside the program.
-        fs::create_directory_symlink(fs::path(ZM_BINARY_DIR) / "Media", home / "Media");
+        if (!fs::exists(fs::symlink_status(home / "Media")))
+            fs::create_directory_symlink(fs::path(ZM_BINARY_DIR) / "Media", home / "Media");
         env = {"DISPLAY=" + server->Name(), "ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=xcb"};
     }
     void TearDown() override

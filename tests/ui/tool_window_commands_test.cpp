@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "platform/win/control_messages.h"
 #include "platform/win/menus.h"
+#include "ui/editor_services.h"
 #include "ui/main_menu.h"
 #include "ui/skin_toolbar.h"
 #include "ui/tool_window.h"
@@ -48,6 +49,9 @@ TEST(ToolWindowCommands, SkinButtonsAndMenuItemsReachTheCommandEntry)
     settings.SetSkin(ZString::FromUtf8(ZM_SOURCE_DIR "/media/Skins/skin.bmp"));
     SetSettings(&settings);
     CommandApp app;
+    auto services = std::make_unique<ZEditorServices>();
+    ZUiContainer& ui = services->Ui();
+    app.SetServices(std::move(services));
     app.SetSkinInputEnabled(true);
     std::vector<int> renderCommands;
     WindowHandle render = CreateAppWindow(u"render", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, [&](const WindowMessage& m) {
@@ -56,7 +60,6 @@ TEST(ToolWindowCommands, SkinButtonsAndMenuItemsReachTheCommandEntry)
         return LResult(0);
     });
     {
-        ZUiContainer ui;
         ui.SetRenderWindow(render);
         ASSERT_TRUE(ui.CreateToolWindow(ToolWindowDialogProc));
         WindowHandle dialog = ui.GetToolWindowDialog();
@@ -85,6 +88,7 @@ TEST(ToolWindowCommands, SkinButtonsAndMenuItemsReachTheCommandEntry)
         Pump();
         EXPECT_EQ(app.commands.back(), 40040);
         MoveMenu();
+        ui.DestroyAll();
     }
     DestroyWindow(render);
     SetSettings(nullptr);
