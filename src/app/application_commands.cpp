@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "foundation/message_box.h"
 #include "platform/win/control_messages.h"
+#include "platform/sys/debug_output.h"
 #include "resources/resources.h"
 #include "show/layer.h"
 #include "show/show.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 using namespace zplat;
 
@@ -47,6 +49,8 @@ bool ZApplication::RouteMenuCommand(WindowHandle owner, int command)
 
 bool ZApplication::OnCommand(WindowHandle owner, int command)
 {
+    // A trace of every command for the debugger output (and the end-to-end tests).
+    DebugOutput("Command " + std::to_string(command) + "\n");
     if (FileCommand(owner, command) || PlaybackCommand(owner, command) || SettingsCommand(owner, command))
         return true;
     switch (command) {

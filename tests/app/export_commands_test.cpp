@@ -7,7 +7,9 @@
 #include "app/command_line.h"
 #include "app/editor_dialogs.h"
 #include "app/settings.h"
+#include "export/device_choosers.h"
 #include "foundation/browse_file.h"
+#include "foundation/modal_dialog_driver.h"
 #include "foundation/message_box.h"
 #include "layers/layer_kinds.h"
 #include "platform/gfx/d3d_object.h"
@@ -277,13 +279,35 @@ TEST_F(ExportCommandsTest, AFileThatCannotBeReplacedIsRefusedBeforeExporting) {
 
 TEST_F(ExportCommandsTest, ACancelledCompressorChooserShowsTheExportError) {
     settings->exportMovieMethod = 2;
+    settings->SetEncoderName(u"Kept");
     files.answers = {ZString::FromUtf8((home / "c.avi").string())};
+    bool chooserShown = false;
+    modal_test::OnNextModalDialog([&](WindowHandle chooser) {
+        chooserShown = GetWindowText(chooser) == kEncoderChooserCaption;
+        modal_test::Click(chooser, IDCANCEL);
+    });
     app.OnCommand(0, cmd::kExportMovie);
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(settings->GetEncoderName().ToUtf8(), "Kept");
     EXPECT_EQ(app.GetState(), Editing);
     EXPECT_EQ(app.GetExporter(), nullptr);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(BoxText(0), "Error exporting movie");
     EXPECT_FALSE(fs::exists(home / "c.avi"));
+}
+
+TEST_F(ExportCommandsTest, FullFramesChosenInTheChooserExportsUncompressed) {
+    settings->exportMovieMethod = 2;
+    settings->SetEncoderName(u"Gone");
+    const fs::path path = home / "full.avi";
+    files.answers = {ZString::FromUtf8(path.string())};
+    modal_test::OnNextModalDialog([](WindowHandle chooser) { modal_test::Click(chooser, IDOK); });
+    app.OnCommand(0, cmd::kExportMovie);
+    ASSERT_EQ(app.GetState(), ExportingMovie);
+    // A name no longer installed preselects Full Frames: the uncompressed export.
+    EXPECT_TRUE(settings->GetEncoderName().isEmpty());
+    RunExport();
+    EXPECT_EQ(U32(ReadAll(path), 48), 11u);
 }
 
 TEST_F(ExportCommandsTest, NothingIsExportedWhileNotEditing) {
