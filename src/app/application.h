@@ -219,6 +219,7 @@ private:
     // The frame the device presented last, as the grabbers of the exports read it.
     std::unique_ptr<ZFrameSource> MakeFrameSource();
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
+    void AddCaptureLayer(zplat::WindowHandle owner);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;

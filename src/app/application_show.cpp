@@ -38,7 +38,7 @@ void ZApplication::SelectLayer(int index)
     m_currentLayer = index;
     ZLayer* layer = m_show->GetLayer(index);
     if (m_services->ToolWindowExists())
-        layer->InitPropertyPanel();
+        layer->InitPropertyPanel(m_services->GetToolWindowDialog());
     layer->UpdateLayerMenu();
     RefreshToolWindow(true, true);
 }

@@ -30,8 +30,11 @@ constexpr int kTimeFieldId = 1224;
 constexpr int kPlayButtonId = 1040;
 constexpr int kStopButtonId = 1041;
 
-// PENDING-PANEL: the layer's panel handler goes here when the property panel lands.
-bool PanelMessage(ZLayer&, WindowHandle, unsigned, WParam, LParam, bool) { return false; }
+bool PanelMessage(ZLayer& layer, WindowHandle window, unsigned message, WParam wParam, LParam lParam,
+                  bool fromSkinButton)
+{
+    return layer.HandlePanelMessage(window, message, wParam, lParam, fromSkinButton);
+}
 
 }  // namespace
 

@@ -1,12 +1,25 @@
 // The dialog templates by resource id.
-#include "resources/resources.h"
 #include "resources/chooser_dialogs.h"
+#include "resources/editor_dialog_templates.h"
+#include "resources/resources.h"
 #include "resources/tool_window_dialog.h"
 
 const zplat::DialogTemplate* FindDialogResource(int id)
 {
     static const zplat::DialogTemplate* const kDialogs[] = {
         &kToolWindowDialog,
+        &kExportMovieDialog,
+        &kExportPictureDialog,
+        &kShowSizeDialog,
+        &kShowLengthDialog,
+        &kShowPropertiesDialog,
+        &kBackgroundColourDialog,
+        &kSafeAreaDialog,
+        &kChangeFontDialog,
+        &kChangeTextDialog,
+        &kTexturesAndEffectDialog,
+        &kLayerPropertiesDialog,
+        &kLoadPresetDialog,
         &kEncoderChooserDialog,
         &kCaptureDeviceChooserDialog,
     };

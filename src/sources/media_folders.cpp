@@ -129,9 +129,11 @@ ZString ZMediaFolders::BrowseForFile(void* owner, int type)
     const ZString start = type == PathPresets ? m_userPresets : m_folders[type];
     const ZString chosen = BrowseFile(owner, title, start, filter, extension, save, &filterIndex);
     if (!chosen.isEmpty()) {
-        m_folders[type] = chosen.GetDirectory();
+        // The shipped presets stay listed when the user's own live apart from them.
+        if (type != PathPresets || m_userPresets.isEqual(m_folders[type]))
+            m_folders[type] = chosen.GetDirectory();
         if (type == PathPresets)
-            m_userPresets = m_folders[type];
+            m_userPresets = chosen.GetDirectory();
     }
     return chosen;
 }

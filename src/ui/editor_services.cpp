@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "foundation/control_helpers.h"
 #include "platform/win/tooltips.h"
+#include "ui/dialogs/editor_dialog_set.h"
 #include "ui/main_menu.h"
 #include "ui/skin_toolbar.h"
 #include "ui/tool_window.h"
@@ -12,6 +13,8 @@ using namespace zplat;
 
 ZEditorServices::ZEditorServices()
 {
+    // The command dispatcher, the panel and the layer commands run their dialogs through these.
+    InstallEditorDialogSets();
     // Each skin button carries a tooltip whose text its window gives.
     ZSkinToolbar::SetTooltipHandlers(
         [](WindowHandle owner, int toolId, const Rect& r) {
@@ -38,6 +41,7 @@ bool ZEditorServices::ToolWindowExists()
 {
     return m_ui.GetToolWindow() != nullptr;
 }
+
 
 bool ZEditorServices::GetToolWindowRect(Rect& out)
 {
