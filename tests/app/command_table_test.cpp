@@ -439,3 +439,60 @@ TEST_F(CommandTableTest, FavouritesAndInternetOptionsRunTheirDialogsAndRefreshMe
 }
 
 }  // namespace
+
+namespace {
+
+// The entry records every id it is given, then runs the table.
+class RoutingApp : public CommandApp {
+public:
+    std::vector<int> entered;
+    bool OnCommand(WindowHandle owner, int command) override {
+        entered.push_back(command);
+        return ZApplication::OnCommand(owner, command);
+    }
+};
+
+class FontDialogs : public ZLayerDialogs {
+public:
+    int fonts = 0;
+    std::intptr_t ChangeFont(std::uintptr_t, ZFontDialogRecord&) override {
+        ++fonts;
+        return kDialogCancel;
+    }
+};
+
+TEST(CommandRouting, TheCurrentLayersPanelSeesMenuCommandsFirstWhileEditing) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path home = Scratch("routing");
+    setenv("ZANTHMIROVA_HOME", home.c_str(), 1);
+    CommandLineOptions() = ZCommandLineOptions();
+    ZGraphicsApp::ResetProcessStateForTesting();
+    InstallLayerKinds();
+    MessageBoxCapture boxes;
+    RoutingApp app;
+    ASSERT_EQ(app.InitApplication(), S_OK);
+    FontDialogs fonts;
+    SetLayerDialogs(&fonts);
+    app.SelectLayer(app.GetShow()->FindLastTextLayer());
+    ASSERT_NE(app.GetCurrentLayer(), nullptr);
+
+    // Change Font from the render window's menu: the text layer's panel takes it.
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, 40011, 0), 0);
+    EXPECT_EQ(fonts.fonts, 1);
+    EXPECT_TRUE(app.entered.empty());
+    // A command the panel does not know reaches the entry.
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, cmd::kLooping, 0), 0);
+    EXPECT_EQ(app.entered, std::vector<int>{cmd::kLooping});
+    EXPECT_TRUE(app.IsLooping());
+    // Not editing, the panel is passed by.
+    app.Play(0.0f);
+    app.RouteMenuCommand(0, 40011);
+    EXPECT_EQ(fonts.fonts, 1);
+    EXPECT_EQ(app.entered.back(), 40011);
+
+    SetLayerDialogs(nullptr);
+    app.ShutdownApplication();
+    unsetenv("ZANTHMIROVA_HOME");
+}
+
+}  // namespace
