@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "engine/texture_manager.h"
+#include "export/midi_input.h"
 #include "export/movie_exporter.h"
 #include "foundation/charsets.h"
 #include "foundation/display_path.h"
@@ -242,6 +243,12 @@ HRESULT ZApplication::ShutdownApplication()
     if (m_exporter) {
         m_exporter.reset();
         NoteLifecycle("-ZMovieExporter");
+    }
+    m_exportSource.reset();
+    if (m_midiInput) {
+        m_midiInput->Close();
+        m_midiInput.reset();
+        NoteLifecycle("-ZMidiInput");
     }
     if (ZEffectCatalogue* catalogue = ZEffectCatalogue::GetInstance()) {
         ZEffectCatalogue::ClearInstance();

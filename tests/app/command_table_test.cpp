@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/editor_dialogs.h"
 #include "app/settings.h"
+#include "export/midi_input.h"
 #include "foundation/browse_file.h"
 #include "foundation/message_box.h"
 #include "geometry/quality_setting.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -111,9 +113,10 @@ public:
         ran.push_back("About");
         return 0;
     }
+    std::intptr_t vjAnswer = kDialogCancel;
     std::intptr_t VjSettings(std::uintptr_t) override {
         ran.push_back("VjSettings");
-        return kDialogCancel;
+        return vjAnswer;
     }
     std::intptr_t ExportMovie(std::uintptr_t, int, int) override {
         ran.push_back("ExportMovie");
@@ -402,6 +405,28 @@ TEST_F(CommandTableTest, SettingsCommandsToggleAndRefreshTheMenus) {
     app.OnCommand(0, cmd::kSetSkin);
     EXPECT_EQ(app.services->calls.back(), "ReloadSkin " + (home / "skin2.bmp").string());
     EXPECT_EQ(GetSettings()->GetSkin().ToUtf8(), (home / "skin2.bmp").string());
+}
+
+TEST_F(CommandTableTest, PlayMidiKeepsAnInputThatDidNotOpenUntilStop) {
+    app.OnCommand(0, cmd::kPlayMidi);  // cancelled
+    EXPECT_EQ(app.GetMidiInput(), nullptr);
+    dialogs.vjAnswer = kVjStart;
+    app.OnCommand(0, cmd::kPlayMidi);
+    ASSERT_NE(app.GetMidiInput(), nullptr);
+    if (app.GetMidiInput()->isOpen()) {
+        EXPECT_EQ(app.GetState(), VjPlayback);
+    } else {
+        // No MIDI device here: the user was told, editing goes on.
+        EXPECT_EQ(app.GetState(), Editing);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.ToUtf8().rfind("Could not init MIDI", 0), 0u);
+        // Until Stop the command does nothing.
+        app.OnCommand(0, cmd::kPlayMidi);
+        EXPECT_EQ(std::count(dialogs.ran.begin(), dialogs.ran.end(), "VjSettings"), 2);
+    }
+    app.OnCommand(0, cmd::kStop);
+    EXPECT_EQ(app.GetMidiInput(), nullptr);
+    EXPECT_EQ(app.GetState(), Editing);
 }
 
 TEST_F(CommandTableTest, ShowInfoForAShowWithoutAPath) {
