@@ -74,8 +74,29 @@ public:
     bool NewShow(const ZString& text, const ZString& mediaPath);
     bool OpenShow(zplat::WindowHandle owner, const ZString& path, bool fitWindow, bool askToSave,
                   bool addToHistory, bool keepSharedResources);
+    bool NewShowWithMedia(zplat::WindowHandle owner, const ZString& mediaPath);
+    bool SaveShow(zplat::WindowHandle owner, bool saveAs, bool withMedia);
+    void SetShowLength(int lengthMs, bool stretch);
+    void SetShowSizeDialog();
+    void Navigate(const ZString& address);
+    // The favourite at a position of the Favorites menu or one of its folders
+    // (menu: the menu that reported the choice); false when it names none.
+    bool OpenFavorite(zplat::WindowHandle owner, int position, std::uintptr_t menu);
+    void UndoRedo(bool undo);
     bool PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder);
+
+    // ---- layers attached to others, clones ----
+    bool AttachPlasmaLayer(int index, const ZString& preset);
+    bool AttachParticleLayer(int index, const ZString& preset);
+    bool AttachBorder(int index, const ZString& preset);
+    void DeleteAttachedLayers(int index);
+    bool CloneLayer(int index);
+
     void FitWindowToShow(int width, int height, bool retry);
+    // The cursor strictly inside the render area or the client area of the
+    // render window; false when the cursor position cannot be read.
+    bool IsCursorInRenderArea();
+    bool IsCursorInClientArea();
     // The link of the layer under the cursor (empty when none) and following a show link.
     ZString LayerLinkUnderCursor();
     bool FollowLink();
@@ -95,10 +116,6 @@ public:
     // Every menu item, accelerator and skin button ends here with its command
     // id; true when the id is known (then it counts as handled).
     virtual bool OnCommand(zplat::WindowHandle owner, int command);
-    // A menu item's or accelerator's command: while editing, the current
-    // layer's property panel sees it first; otherwise OnCommand. True when
-    // either handled it (false: the shell's default handling).
-    bool RouteMenuCommand(zplat::WindowHandle owner, int command);
     // The F2 information box about the show, and its text.
     void ShowInfo();
     ZString ShowInfoText();
@@ -128,6 +145,7 @@ public:
     int GetDraggedKeyTime() const { return m_draggedKeyTime; }
     // The flag that no modal box or dialog is open: skin buttons work only while it is set.
     bool IsSkinInputEnabled() const { return m_skinInputEnabled; }
+    bool IsDragging() const { return m_leftDrag || m_rightDrag; }
     void SetSkinInputEnabled(bool on) { m_skinInputEnabled = on; }
 
     // ---- queries ----
@@ -159,8 +177,13 @@ public:
     void SetTooltipShown(bool on) { m_tooltipShown = on; }
     int GetExportFrameIndex() const { return m_exportFrameIndex; }
     ZMovieExporter* GetExporter() const { return m_exporter.get(); }
-    ZMidiInput* GetMidiInput() const { return m_midiInput.get(); }
     void SetExporter(std::unique_ptr<ZMovieExporter> exporter);
+    // The MIDI input of VJ playback (null outside it).
+    ZMidiInput* GetMidiInput() const { return m_midiInput.get(); }
+    void SetMidiInput(std::unique_ptr<ZMidiInput> input);
+    // The render area in the render window's client co-ordinates (below the
+    // browser bar when windowed).
+    zplat::Rect RenderAreaInClient();
     ZHistory& GetHistory() { return m_history; }
     ZFrameTimer& GetFrameTimer() { return m_frameTimer; }
     void SetFramesDrawnForTesting(int n) { m_framesDrawn = n; }
@@ -218,6 +241,15 @@ private:
     void SetLanguage();
     // The frame the device presented last, as the grabbers of the exports read it.
     std::unique_ptr<ZFrameSource> MakeFrameSource();
+    // The held-resource bracket of the four managers around a show change.
+    void HoldSharedResources();
+    void ReleaseHeldSharedResources();
+    // The cursor shape and status line for the cursor's place (each frame).
+    void UpdateCursorAndStatus();
+    // Mouse dragging of the current layer's selected property.
+    bool HandleLayerDrag(unsigned message, zplat::WParam wParam, zplat::LParam lParam);
+    void EndLayerDrag();
+    void HandleDroppedFiles(zplat::WindowHandle window, zplat::WParam drop);
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
     void AddCaptureLayer(zplat::WindowHandle owner);
 
@@ -244,6 +276,10 @@ private:
     std::unique_ptr<ZMovieExporter> m_exporter;
     std::unique_ptr<ZMidiInput> m_midiInput;
     bool m_leftDrag = false, m_rightDrag = false;
+    int m_dragStartX = 0, m_dragStartY = 0;
+    float m_dragStartValues[3] = {0, 0, 0};
+    float m_dragScale = 0;
+    bool m_dragMoved = false;
     ZHistory m_history;
     bool m_startMessageSent = false;
     bool m_snapshotWritten = false;

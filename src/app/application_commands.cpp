@@ -21,20 +21,6 @@
 
 using namespace zplat;
 
-bool ZApplication::RouteMenuCommand(WindowHandle owner, int command)
-{
-    if (IsEditable()) {
-        if (ZLayer* layer = GetCurrentLayer()) {
-            const WindowHandle panel = m_services->GetToolWindowDialog();
-            if (layer->HandlePanelMessage(panel, WM_COMMAND, MakeWParam(command, 0), 0, false)) {
-                layer->UpdatePanel();
-                return true;
-            }
-        }
-    }
-    return OnCommand(owner, command);
-}
-
 bool ZApplication::OnCommand(WindowHandle owner, int command)
 {
     // A trace of every command for the debugger output (and the end-to-end tests).

@@ -26,6 +26,7 @@
 #include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
 #include "platform/win/accelerators.h"
+#include "platform/win/window_input.h"
 #include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
@@ -209,6 +210,9 @@ HRESULT ZApplication::InitApplication()
         else
             Play(0.0f);
     }
+    // Shows, pictures and videos dropped on the render window open (WM_DROPFILES).
+    if (GetRenderWindow())
+        DragAcceptFiles(GetRenderWindow(), true);
     return S_OK;
 }
 

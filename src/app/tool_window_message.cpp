@@ -40,14 +40,11 @@ bool PanelMessage(ZLayer& layer, WindowHandle window, unsigned message, WParam w
 
 ZString ZApplication::PromptForFile(int pathType)
 {
-    if (!g_pMediaFolders)
-        return ZString();
     // Restored as it was: a file dialog opened from a dialog keeps the flag off
-    // for the dialog below it.
+    // for the dialog below it. The dialog itself is a service (tests fake it).
     const bool saved = m_skinInputEnabled;
     m_skinInputEnabled = false;
-    const ZString path =
-        g_pMediaFolders->BrowseForFile(reinterpret_cast<void*>(GetRenderWindow()), pathType);
+    const ZString path = m_services->BrowseForFile(GetRenderWindow(), pathType);
     m_skinInputEnabled = saved;
     return path;
 }

@@ -477,7 +477,7 @@ TEST(CommandRouting, TheCurrentLayersPanelSeesMenuCommandsFirstWhileEditing) {
     EXPECT_TRUE(app.IsLooping());
     // Not editing, the panel is passed by.
     app.Play(0.0f);
-    app.RouteMenuCommand(0, 40011);
+    app.HandleWindowMessage(0, WM_COMMAND, 40011, 0);
     EXPECT_EQ(fonts.fonts, 1);
     EXPECT_EQ(app.entered.back(), 40011);
 
