@@ -21,6 +21,18 @@
 
 using namespace zplat;
 
+namespace {
+
+// What the Set Show Length dialog gives, as a length a show can have. The
+// product is formed in 64 bits, so a huge typed number cannot wrap into a short
+// or negative length.
+int ClampShowLength(std::int64_t ms)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(ms, kMinShowLength, kMaxShowLength));
+}
+
+}  // namespace
+
 bool ZApplication::OnCommand(WindowHandle owner, int command)
 {
     // A trace of every command for the debugger output (and the end-to-end tests).
@@ -57,6 +69,10 @@ bool ZApplication::FileCommand(WindowHandle owner, int command)
     case cmd::kExit:
         RequestClose();
         return true;
+    case cmd::kNewShow:
+        if (IsEditable())
+            NewShowWithMedia(owner, ZString());
+        return true;
     case cmd::kOpenShow: {
         const ZString path = PromptForFile(PathShowsOpen);
         if (!path.isEmpty())
@@ -82,6 +98,27 @@ bool ZApplication::FileCommand(WindowHandle owner, int command)
         }
         return true;
     }
+    case cmd::kSetShowLength: {
+        if (!IsEditable())
+            return true;
+        std::int32_t length = m_show->GetLength() / 1000;  // whole seconds in, milliseconds out
+        const std::intptr_t result = EditorDialogs().SetShowLength(owner, length);
+        if (result != kShowLengthStretch && result != kShowLengthExtend)
+            return true;
+        const int ms = ClampShowLength(length);
+        const int time = m_show->GetShowTime();
+        if (result == kShowLengthStretch) {
+            SetShowLength(ms, true);
+        } else {
+            SetShowLength(ms, false);
+            if (time > ms)
+                Seek(ms);
+        }
+        return true;
+    }
+    case cmd::kSetShowSize:
+        SetShowSizeDialog();
+        return true;
     case cmd::kShowProperties: {
         if (!IsEditable())
             return true;
@@ -98,6 +135,12 @@ bool ZApplication::FileCommand(WindowHandle owner, int command)
         }
         return true;
     }
+    case cmd::kSaveShow:
+    case cmd::kSaveShowAs:
+    case cmd::kSaveShowWithMedia:
+        if (IsEditable())
+            SaveShow(owner, command != cmd::kSaveShow, command == cmd::kSaveShowWithMedia);
+        return true;
     case cmd::kRevert:
     case cmd::kRefresh:
         if (m_show && !m_show->GetPath().isEmpty()) {
@@ -113,6 +156,10 @@ bool ZApplication::FileCommand(WindowHandle owner, int command)
         return true;
     case cmd::kExportMovie:
         ExportMovie(owner);
+        return true;
+    case cmd::kUndo:
+    case cmd::kRedo:
+        UndoRedo(command == cmd::kUndo);
         return true;
     default:
         return false;

@@ -53,7 +53,7 @@ void ZApplication::ExportPicture(WindowHandle owner)
     const std::intptr_t result = RunExportDialog(
         kExportPictureSetResolution,
         [&] { return EditorDialogs().ExportPicture(owner, GetRenderWidth(), GetRenderHeight()); },
-        [] {});
+        [this] { SetShowSizeDialog(); });
     if (result != kDialogOk || !IsEditable())
         return;
     m_services->WarnIfRenderWindowCovered();
@@ -99,7 +99,7 @@ void ZApplication::ExportMovie(WindowHandle owner)
     const std::intptr_t result = RunExportDialog(
         kExportMovieSetResolution,
         [&] { return EditorDialogs().ExportMovie(owner, GetRenderWidth(), GetRenderHeight()); },
-        [] {});
+        [this] { SetShowSizeDialog(); });
     if (result != kDialogOk || !IsEditable())
         return;
     const int method = settings->exportMovieMethod;

@@ -194,8 +194,8 @@ protected:
 TEST_F(CommandTableTest, EveryIdOfTheTableIsKnownOthersFallThrough) {
     // Playing, nothing that needs editing happens; every id still counts as handled.
     app.SetState(PlayingFolder);
-    const int ids[] = {40006, 40022, 40263, 40264, 40255, 40256, 40257, 40258, 40259, 40260, 40261, 40265,
-                       40229, 40335, 40315, 40029, 40014, 40282,
+    const int ids[] = {40006, 40023, 40022, 40263, 40264, 40255, 40256, 40257, 40258, 40259, 40260, 40261, 40265,
+                       40229, 40037, 40080, 40335, 40024, 40025, 40331, 40315, 40029, 40014, 40152, 40153, 40282,
                        40283, 40291, 40284, 40036, 40031, 40301, 40302, 40317, 40333, 40311, 40305, 40307, 40143,
                        40144, 40111, 40112, 40113, 40293, 40341, 40236, 40196, 40039, 40314, 40040, 40135, 40012,
                        40202, 40201};
@@ -241,6 +241,40 @@ TEST_F(CommandTableTest, OpenRecentSevenOpensEntrySixAndAnEmptyEntryOpensNothing
     EXPECT_TRUE(app.OnCommand(0, 40265));
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(app.GetShow()->GetPath().GetFileName().ToUtf8(), "b.zm");
+}
+
+TEST_F(CommandTableTest, SetShowLengthIsClampedAndExtendSeeksBackToTheEnd) {
+    struct Case {
+        std::intptr_t button;
+        std::int32_t ms;
+        int expectLength;
+    };
+    const Case cases[] = {
+        {kShowLengthStretch, 5000, 5000},      {kShowLengthExtend, 7000, 7000},
+        {kShowLengthExtend, 0, 1000},          {kShowLengthStretch, -2000, 1000},
+        {kShowLengthExtend, 2147483647, 300000},
+    };
+    for (const Case& c : cases) {
+        app.GetShow()->SetShowLength(3000, false, false);
+        dialogs.answer = c.button;
+        dialogs.lengthMs = c.ms;
+        EXPECT_TRUE(app.OnCommand(0, cmd::kSetShowLength));
+        EXPECT_EQ(dialogs.lengthShown, 3);  // whole seconds in
+        EXPECT_EQ(app.GetShow()->GetLength(), c.expectLength) << c.ms;
+    }
+    // Extend to a length below the show time seeks to the new end.
+    app.GetShow()->SetShowLength(8000, false, false);
+    app.Seek(6500);
+    dialogs.answer = kShowLengthExtend;
+    dialogs.lengthMs = 2000;
+    app.OnCommand(0, cmd::kSetShowLength);
+    EXPECT_EQ(app.GetShow()->GetLength(), 2000);
+    EXPECT_EQ(app.GetShow()->GetShowTime(), 2000);
+    // Cancel changes nothing.
+    dialogs.answer = kDialogCancel;
+    dialogs.lengthMs = 9000;
+    app.OnCommand(0, cmd::kSetShowLength);
+    EXPECT_EQ(app.GetShow()->GetLength(), 2000);
 }
 
 TEST_F(CommandTableTest, ShowPropertiesAndBackgroundColourAreStoredAndMarkTheShowModified) {

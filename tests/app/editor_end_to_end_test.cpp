@@ -193,6 +193,8 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
     XDo("mousemove " + std::to_string(popup.x + 40) + " " + std::to_string(popup.y + 12) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40023") != std::string::npos; }, 5000))
         << ReadAll(errors);
+    // New Show made a new, untitled show.
+    EXPECT_TRUE(WaitUntil([&] { return server->FindWindow("ZanthMirova DX9 - Untitled").viewable; }, 5000));
 }
 
 }  // namespace
