@@ -502,11 +502,11 @@ TEST(CommandRouting, TheCurrentLayersPanelSeesMenuCommandsFirstWhileEditing) {
     ASSERT_NE(app.GetCurrentLayer(), nullptr);
 
     // Change Font from the render window's menu: the text layer's panel takes it.
-    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, 40011, 0), 0);
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, 40011, 0), 1);
     EXPECT_EQ(fonts.fonts, 1);
     EXPECT_TRUE(app.entered.empty());
     // A command the panel does not know reaches the entry.
-    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, cmd::kLooping, 0), 0);
+    EXPECT_EQ(app.HandleWindowMessage(0, WM_COMMAND, cmd::kLooping, 0), 1);
     EXPECT_EQ(app.entered, std::vector<int>{cmd::kLooping});
     EXPECT_TRUE(app.IsLooping());
     // Not editing, the panel is passed by.
