@@ -237,6 +237,7 @@ private:
     void HandleDroppedFiles(zplat::WindowHandle window, zplat::WParam drop);
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
     void AddCaptureLayer(zplat::WindowHandle owner);
+    bool OnAttachCommand(zplat::WindowHandle owner, int command);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;

@@ -30,12 +30,6 @@ constexpr int kTimeFieldId = 1224;
 constexpr int kPlayButtonId = 1040;
 constexpr int kStopButtonId = 1041;
 
-bool PanelMessage(ZLayer& layer, WindowHandle window, unsigned message, WParam wParam, LParam lParam,
-                  bool fromSkinButton)
-{
-    return layer.HandlePanelMessage(window, message, wParam, lParam, fromSkinButton);
-}
-
 }  // namespace
 
 ZString ZApplication::PromptForFile(int pathType)
@@ -258,11 +252,13 @@ LResult ZApplication::ToolWindowMessage(WindowHandle window, unsigned message, W
     }
 
     // 4. The current layer's property panel.
-    if (IsEditable() && layer && PanelMessage(*layer, window, message, wParam, lParam, fromSkinButton))
+    if (IsEditable() && layer && layer->HandlePanelMessage(window, message, wParam, lParam, fromSkinButton))
         return 1;
 
     // 5. The command entry; favourites of a menu that lives on the tool window.
     if (message == WM_COMMAND && !commandRefused)
         return OnCommand(window, LowWordW(wParam)) ? 1 : 0;
+    if (message == WM_MENUCOMMAND)
+        return OpenFavorite(window, static_cast<int>(wParam), static_cast<std::uintptr_t>(lParam)) ? 1 : 0;
     return 0;
 }
