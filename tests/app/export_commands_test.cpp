@@ -147,6 +147,10 @@ protected:
         app.DestroyDeviceResources();
         app.ReleaseDevice();
         app.ShutdownApplication();
+        // The graphics object the shell made goes as the shell's close would let it go.
+        IDirect3D9* d3d = app.GetDirect3D();
+        app.AttachForTesting(0, nullptr);
+        if (d3d) d3d->Release();
         if (IsWindow(window)) DestroyWindow(window);
         unsetenv("ZANTHMIROVA_HOME");
     }
