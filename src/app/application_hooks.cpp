@@ -19,6 +19,9 @@ void ZApplicationHooks::UpdateTitle() { m_app.UpdateTitle(); }
 bool ZApplicationHooks::ToolWindowExists() { return m_app.Services().ToolWindowExists(); }
 void ZApplicationHooks::EnableCommand(int commandId, bool enable) { m_app.Services().EnableCommand(commandId, enable); }
 ZLayer* ZApplicationHooks::GetCurrentLayer() { return m_app.GetCurrentLayer(); }
+std::uintptr_t ZApplicationHooks::GetPanelWindow() { return m_app.Services().GetToolWindowDialog(); }
+void ZApplicationHooks::FillLayerCombo() { m_app.FillLayerCombo(); }
+ZString ZApplicationHooks::PromptForFile(int pathType) { return m_app.PromptForFile(pathType); }
 int ZApplicationHooks::GetRenderSleepMs() { return CommandLineOptions().cpuPause; }
 
 float ZApplicationHooks::GetPixelAspectRatio()

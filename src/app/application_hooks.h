@@ -21,6 +21,9 @@ public:
     bool ToolWindowExists() override;
     void EnableCommand(int commandId, bool enable) override;
     ZLayer* GetCurrentLayer() override;
+    std::uintptr_t GetPanelWindow() override;
+    void FillLayerCombo() override;
+    ZString PromptForFile(int pathType) override;
     int GetRenderSleepMs() override;
     float GetPixelAspectRatio() override;
     int GetQualitySetting() override;

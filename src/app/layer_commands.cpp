@@ -4,6 +4,8 @@
 
 #include "app/application.h"
 
+#include "app/settings.h"
+#include "export/device_choosers.h"
 #include "foundation/display_path.h"
 #include "foundation/message_box.h"
 #include "layers/audio_layer.h"
@@ -58,6 +60,8 @@ enum LayerCommand : int {
 const char16_t kScrollerText[] = u"Have more fun with fonts with ZanthMirova!";
 const char16_t kDefaultFont[] = u"Arial Black";
 const char16_t kDefaultPreset[] = u"DEFAULT";
+// A capture device's media reference is "videocapture" and one digit.
+constexpr int kMaxCaptureReference = 7;
 
 std::uintptr_t Owner(WindowHandle w) { return static_cast<std::uintptr_t>(w); }
 
@@ -191,6 +195,10 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
     case kAddVideo:
         addWithFile(PathVideos, [&](const ZString& path) { return std::make_unique<ZMediaLayer>(show, path); });
         return true;
+    case kAddCapture:
+        if (editable && room)
+            AddCaptureLayer(owner);
+        return true;
     case kAddAudio:
         addWithFile(PathAudio, [&](const ZString& path) { return std::make_unique<ZAudioLayer>(show, path); });
         return true;
@@ -254,8 +262,29 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
         }
         return true;
     default:
-        return false;
+        return OnAttachCommand(owner, command);
     }
+}
+
+void ZApplication::AddCaptureLayer(WindowHandle owner)
+{
+    ZSettings* settings = GetSettings();
+    const ZString current = settings ? settings->GetVideoCaptureDeviceName() : ZString();
+    if (!PickCaptureDevice(m_services->GetDialogOwner(owner), current, IDD_CAPTURE_DEVICE_CHOOSER,
+                           IDC_CHOOSER_COMBO))
+        return;
+    const int index = GetSelectedCaptureDeviceIndex();
+    if (index < 0)
+        return;
+    if (index > kMaxCaptureReference) {
+        // A show can name only the first eight devices; a longer number would
+        // be read back as another device.
+        ShowMessage(ZString(u"Only the first 8 video capture devices can be shown in a layer."), MESSAGE_ERROR);
+        return;
+    }
+    if (settings)
+        settings->SetVideoCaptureDeviceName(GetSelectedCaptureDeviceName());
+    AddNewLayer(*this, std::make_unique<ZMediaLayer>(m_show.get(), ZString(u"videocapture") + ZString(index, 1, 10)));
 }
 
 void ZApplication::LoadPresetIntoCurrentLayer(WindowHandle owner)

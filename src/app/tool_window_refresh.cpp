@@ -74,7 +74,8 @@ void ZApplication::RefreshToolWindow(bool timeSlider, bool layerList)
         if (const ZLayer* other = m_show->GetLayer(i))
             hasChildren = other != layer && other->GetParentLayer() == layer;
     m_services->EnableCommand(kDeleteAttachedCommand, hasChildren);
-    // PENDING-PANEL: the layer's panel update goes here when the property panel lands.
+    if (layer)
+        layer->UpdatePanel();
     const int time = m_show->GetShowTime();
     if (timeSlider) {
         // Setting the slider must not seek: its notifications are off meanwhile.

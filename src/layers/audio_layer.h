@@ -10,5 +10,6 @@ public:
     double GetDrawDepth() const override { return 0.0; }
     ZString GetDisplayName() const override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return false; }
 };

@@ -10,6 +10,7 @@ public:
     double GetDrawDepth() const override { return 0.0; }
     ZString GetDisplayName() const override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return true; }
     void ResetToDefaults() override;
     bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;

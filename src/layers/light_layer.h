@@ -15,6 +15,7 @@ public:
     double GetDrawDepth() const override { return 0.0; }
     ZString GetDisplayName() const override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int property) const override;
     void ResetToDefaults() override;
 

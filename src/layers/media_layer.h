@@ -32,6 +32,7 @@ public:
     ZString GetDisplayName() const override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int property) const override;
     void ResetToDefaults() override;
     bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;

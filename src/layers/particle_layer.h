@@ -52,6 +52,7 @@ public:
     void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int property) const override;
     bool UsesModelFile() const override { return m_choice[0] == kShapeModel3D; }
     void ResetToDefaults() override;

@@ -15,6 +15,7 @@ public:
     ZString GetDisplayName() const override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return true; }
     void ResetToDefaults() override;
 

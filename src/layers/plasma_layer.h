@@ -28,6 +28,7 @@ public:
     void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int property) const override;
     void ResetToDefaults() override;
     void ResetToDefaultsAsChild() override;

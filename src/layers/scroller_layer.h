@@ -18,6 +18,7 @@ public:
     void ReleaseResources() override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return true; }
     void ResetToDefaults() override;
     void OnPlaybackRestart() override;

@@ -28,6 +28,7 @@ public:
     ZString GetDisplayName() const override;
     bool Render() override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return true; }
     void ResetToDefaults() override;
     bool GetExtent(D3DXVECTOR3& point, D3DXVECTOR3& direction) override;

@@ -16,6 +16,7 @@ public:
     double GetDrawDepth() const override;
     ZString GetDisplayName() const override;
     void UpdateLayerMenu() override;
+    void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int property) const override;
     void ResetToDefaults() override;
     void ResetToDefaultsAsChild() override;

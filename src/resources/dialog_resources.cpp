@@ -1,6 +1,7 @@
 // The dialog templates by resource id.
 #include "resources/chooser_dialogs.h"
 #include "resources/editor_dialog_templates.h"
+#include "resources/internet_help_dialog_templates.h"
 #include "resources/resources.h"
 #include "resources/tool_window_dialog.h"
 
@@ -22,6 +23,11 @@ const zplat::DialogTemplate* FindDialogResource(int id)
         &kLoadPresetDialog,
         &kEncoderChooserDialog,
         &kCaptureDeviceChooserDialog,
+        &kInternetOptionsDialog,
+        &kAddFavoriteDialog,
+        &kOrganizeFavoritesDialog,
+        &kAboutDialog,
+        &kVjDialog,
     };
     for (const zplat::DialogTemplate* dialog : kDialogs)
         if (dialog->id == id)

@@ -50,7 +50,6 @@ void ZLayer::DefaultsIntoCurrent()
 
 bool ZLayer::ApplySceneSetup() { return true; }
 bool ZLayer::Render() { return true; }
-void ZLayer::InitPropertyPanel() {}
 bool ZLayer::UsesModelFile() const { return true; }
 void ZLayer::ResetToDefaults() { ResetAllToDefaults(); }
 void ZLayer::ResetToDefaultsAsChild() {}

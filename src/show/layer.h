@@ -8,6 +8,7 @@
 #include "show/property_tables.h"
 #include "show/property_values.h"
 #include "platform/d3dx/d3dx_math.h"
+#include "platform/win/window_message.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@ struct ZPresetRecord;
 struct ZBox;
 class ID3DXMesh;
 class IDirect3DTexture9;
+class ZLocaleList;
 
 enum AnimationCurve : int
 {
@@ -61,7 +63,9 @@ public:
     virtual bool ApplySceneSetup();
     virtual bool Render();
     virtual void UpdateLayerMenu() = 0;
-    virtual void InitPropertyPanel();
+    // Fills the property panel (the tool window) for this layer: each kind
+    // translates its tables, then calls this base.
+    virtual void InitPropertyPanel(zplat::WindowHandle panel);
     virtual bool IsPropertyEnabled(int property) const = 0;
     virtual bool UsesModelFile() const;
     virtual void ResetToDefaults();
@@ -179,6 +183,34 @@ public:
     void CopyFrom(const ZLayer& other);
     void SortKeys();
 
+    // The property panel. Every call but InitPropertyPanel touches the panel
+    // only while this layer is the current layer and the panel exists.
+    void UpdatePanel();
+    void FillChoiceCombo(zplat::WindowHandle panel, int list);
+    void FillPropertyCombo();
+    void ShowSelectedProperty();
+    void ResetKeyChecks();
+    // The row of the n-th enabled property (from 0); 0 when there are fewer.
+    int GetEnabledPropertyAt(int n) const;
+    // A component of the selected property; the slider and the edit box follow on request.
+    void SetSelectedX(float value, bool moveSlider, bool writeEdit);
+    void SetSelectedY(float value, bool moveSlider, bool writeEdit);
+    void SetSelectedZ(float value, bool moveSlider, bool writeEdit);
+    // The selected property back to its defaults; -1 when nothing is selected.
+    int ResetSelectedProperty();
+    // The colour chooser for a colour property; -1 when nothing is selected.
+    int PickSelectedColour(zplat::WindowHandle panel);
+    // The panel's notifications and the layer's menu commands; true when consumed.
+    bool HandlePanelMessage(zplat::WindowHandle panel, unsigned message, zplat::WParam wParam,
+                            zplat::LParam lParam, bool fromSkinButton);
+    // Names of the choice lists, the property rows and the curves from locale
+    // lists (the shared tables change, so every layer of the kind follows).
+    void Translate(const ZLocaleList& choices1, const ZLocaleList& choices2, const ZLocaleList& choices3,
+                   const ZLocaleList& properties);
+    // Slider position of a value of a row and back (range 0..10000).
+    static int ValueToSlider(const ZPropertyDescription& row, float value);
+    static float SliderToValue(const ZPropertyDescription& row, int position);
+
     // Layer blocks and presets.
     // `filePath` is the file being written (stored paths are made relative to it).
     void WriteLayer(ZTextTableFile& file, const ZString& filePath, bool currentValuesOnly,
@@ -197,6 +229,15 @@ protected:
     template <typename Op> void PropagateEveryKind(Op op);
     // Clears All Layers and All Keys of every other layer of this kind and runs op on it.
     void ForOtherLayersOfMyKind(const std::function<void(ZLayer&)>& op);
+    // Translate with lists of the installed locale; nothing without one.
+    void TranslateFromLocale(int list1, int list2, int list3, int properties);
+    // The panel when this layer is the current layer and the panel exists; else 0.
+    zplat::WindowHandle PanelIfCurrent() const;
+    // The text box (1031) emptied and disabled, for kinds without a text.
+    static void ClearAndDisableTextBox(zplat::WindowHandle panel);
+    // Held resources let go so that the next load takes them anew.
+    void ReleaseTextPool();
+    void ReleaseModel();
     // The layer's file path for stored paths: the show's path.
     ZString GetShowPath() const;
     // A text of the interface by locale list and index, English when none is installed.
@@ -241,4 +282,9 @@ private:
     void PasteValuesNoPropagate();
     void InterpolateKeys(int t);
     void DefaultsIntoCurrent();
+    void SetSelectedComponent(int component, float value, bool moveSlider, bool writeEdit);
+    bool HandlePanelControl(zplat::WindowHandle panel, int id, int code);
+    bool HandleKeyButton(zplat::WindowHandle panel, int id);
+    bool HandleLayerCommand(zplat::WindowHandle panel, int command, bool fromSkinButton);
+    void TakeText(const ZString& text);
 };

@@ -64,7 +64,7 @@ void ZLayer::StoreKeyNoPropagate()
         *at = m_current;
     else
         m_keys.insert(at, m_current);
-    ShowAppHooks().RefreshPropertyList(this);
+    FillPropertyCombo();
 }
 
 void ZLayer::SetKey()
@@ -84,7 +84,7 @@ bool ZLayer::DeleteKeyNoPropagate()
             m_keys[i] = m_keys.back();
         m_keys.pop_back();
         SortKeys();
-        ShowAppHooks().RefreshPropertyList(this);
+        FillPropertyCombo();
         return true;
     }
     return false;
@@ -285,7 +285,7 @@ void ZLayer::PasteValues()
     if (m_allLayers)
         PropagateSameKind([](ZLayer& l) { l.PasteValues(); });
     ShowAppHooks().RefreshToolWindow(false, false);
-    ShowAppHooks().RefreshPropertyList(this);
+    FillPropertyCombo();
 }
 
 void ZLayer::SetPropertyEverywhere(int property, ZPropertyTriple value)

@@ -231,3 +231,17 @@ bool ZLayer::WrapModelMesh(ID3DXMesh* mesh, const ZBox* box)
         mesh->Release();
     return true;
 }
+
+void ZLayer::ReleaseTextPool()
+{
+    if (m_textPool)
+        m_textPool->Release();
+    m_textPool = nullptr;
+}
+
+void ZLayer::ReleaseModel()
+{
+    if (m_model)
+        m_model->Release();
+    m_model = nullptr;
+}

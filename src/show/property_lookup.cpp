@@ -1,5 +1,13 @@
 #include "show/property_tables.h"
 
+#include <cmath>
+
+float ZPropertyDescription::ToDisplay(float value) const
+{
+    const float shown = value * displayScale;
+    return integerDisplay ? std::trunc(shown) : shown;
+}
+
 int FindChoiceByCode(const ZChoiceEntry* list, int count, const ZString& code)
 {
     if (list == nullptr)

@@ -19,6 +19,10 @@ struct ZPropertyDescription
     float displayScale;
     uint8_t integerDisplay;
     int32_t editorKind;   // 2 colour, 1 position, 0 other
+
+    // The value as the panel's edit boxes show it: scaled, and truncated
+    // toward zero for the integer rows.
+    float ToDisplay(float value) const;
 };
 
 struct ZChoiceEntry

@@ -30,8 +30,13 @@ public:
     virtual void EnableCommand(int /*commandId*/, bool /*enable*/) {}
     // The application's current layer (null when none).
     virtual ZLayer* GetCurrentLayer() { return nullptr; }
-    // The property panel's list refresh of a layer (ZLayer::FillPropertyCombo).
-    virtual void RefreshPropertyList(ZLayer* /*layer*/) {}
+    // The tool window that carries the property panel (0 without one).
+    virtual std::uintptr_t GetPanelWindow() { return 0; }
+    // ZApplication::FillLayerCombo: the tool window's layer list refilled.
+    virtual void FillLayerCombo() {}
+    // ZApplication::PromptForFile: the file dialog of a media-folder kind
+    // (PathType); the chosen path, empty when cancelled.
+    virtual ZString PromptForFile(int /*pathType*/) { return ZString(); }
     // The /C= command-line value: milliseconds to sleep after every drawn entry.
     virtual int GetRenderSleepMs() { return 0; }
     // The PAR and Quality settings.

@@ -7,6 +7,7 @@
 #include "platform/win/window_message.h"
 #include "platform/win/window_system.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -102,6 +103,9 @@ constexpr int DibRowBytes(int width, int bitsPerPixel) { return ((width * bitsPe
 // Bitmaps registered by resource id (the program's pictures), made from files
 // or pixels by the resource tables at start-up.
 bool RegisterBitmapResource(int id, const std::string& path);
+// A picture compiled into the program (PNG or BMP bytes, kept by the caller
+// for the whole run) as the bitmap resource of that id.
+bool RegisterBitmapResourceData(int id, const unsigned char* data, std::size_t size);
 GdiObject LoadBitmapResource(int id);
 
 bool DeleteObject(GdiObject object);

@@ -9,10 +9,29 @@
 namespace zplat {
 namespace {
 
-std::map<int, std::string>& Resources()
+struct BitmapResource {
+    std::string path;                     // a BMP file, or
+    const unsigned char* data = nullptr;  // compiled-in picture bytes
+    std::size_t size = 0;
+};
+
+std::map<int, BitmapResource>& Resources()
 {
-    static std::map<int, std::string> resources;
+    static std::map<int, BitmapResource> resources;
     return resources;
+}
+
+GdiObject LoadBitmapFromData(const unsigned char* data, std::size_t size)
+{
+    if (!data || size == 0 || size > (std::size_t(1) << 30))
+        return 0;
+    QImage image;
+    if (!image.loadFromData(data, static_cast<int>(size)) || image.isNull())
+        return 0;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return 0;
+    return AdoptBitmapImage(std::move(image));
 }
 
 }  // namespace
@@ -80,14 +99,25 @@ bool RegisterBitmapResource(int id, const std::string& path)
 {
     if (path.empty())
         return false;
-    Resources()[id] = path;
+    Resources()[id] = BitmapResource{path, nullptr, 0};
+    return true;
+}
+
+bool RegisterBitmapResourceData(int id, const unsigned char* data, std::size_t size)
+{
+    if (!data || size == 0)
+        return false;
+    Resources()[id] = BitmapResource{std::string(), data, size};
     return true;
 }
 
 GdiObject LoadBitmapResource(int id)
 {
     auto it = Resources().find(id);
-    return it == Resources().end() ? 0 : LoadBitmapFromFile(it->second);
+    if (it == Resources().end())
+        return 0;
+    return it->second.data ? LoadBitmapFromData(it->second.data, it->second.size)
+                           : LoadBitmapFromFile(it->second.path);
 }
 
 }  // namespace zplat

@@ -15,6 +15,12 @@ public:
     std::intptr_t ShowProperties(std::uintptr_t owner, ZShowPropertiesRecord& record) override;
     std::intptr_t SetBackgroundColour(std::uintptr_t owner, ZBackgroundColourRecord& record) override;
     std::intptr_t SetSafeArea(std::uintptr_t owner) override;
+    // Internet, favourites, About and VJ dialogs (internet_help_dialog_set.cpp).
+    std::intptr_t InternetOptions(std::uintptr_t owner, const ZString& currentAddress) override;
+    std::intptr_t AddFavorite(std::uintptr_t owner, const ZString& currentAddress) override;
+    std::intptr_t OrganizeFavorites(std::uintptr_t owner) override;
+    std::intptr_t About(std::uintptr_t owner) override;
+    std::intptr_t VjSettings(std::uintptr_t owner) override;
 };
 
 class ZLayerDialogSet : public ZLayerDialogs

@@ -8,12 +8,14 @@
 #include "platform/win/controls.h"
 #include "platform/win/dialogs.h"
 #include "resources/resources.h"
+#include "sources/media_folders.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace dlgtest {
@@ -52,6 +54,29 @@ public:
 
 private:
     ZSettings* m_previous = nullptr;
+};
+
+// The Media folder tree below a scratch program folder of this test's own.
+class MediaFoldersScope
+{
+public:
+    MediaFoldersScope() : folder(uitest::TempFolder())
+    {
+        setenv("ZANTHMIROVA_HOME", folder.c_str(), 1);
+        m_previous = g_pMediaFolders;
+        m_folders = std::make_unique<ZMediaFolders>();
+        g_pMediaFolders = m_folders.get();
+    }
+    ~MediaFoldersScope()
+    {
+        g_pMediaFolders = m_previous;
+        unsetenv("ZANTHMIROVA_HOME");
+    }
+    const std::string folder;
+
+private:
+    ZMediaFolders* m_previous = nullptr;
+    std::unique_ptr<ZMediaFolders> m_folders;
 };
 
 // A file dialog that answers with a fixed path (empty: cancelled) and notes the titles asked for.
