@@ -3,6 +3,7 @@
 
 #include "engine/texture_manager.h"
 #include "geometry/mesh_manager.h"
+#include "sources/media_folders.h"
 
 void ZAppServices::StartAllMovies(int startMs)
 {
@@ -58,4 +59,9 @@ void ZAppServices::ReleaseHeldResources()
         g_pTextureManager->ReleaseHeld();
     if (ZMeshManager* meshes = ZMeshManager::GetInstance())
         meshes->ReleaseHeld();
+}
+
+ZString ZAppServices::BrowseForFile(zplat::WindowHandle owner, int pathType)
+{
+    return g_pMediaFolders ? g_pMediaFolders->BrowseForFile(reinterpret_cast<void*>(owner), pathType) : ZString();
 }

@@ -8,6 +8,7 @@
 #include "platform/win/native_window.h"
 #include "platform/win/window_system.h"
 
+#include <cstdint>
 class ZShow;
 class ZLayer;
 
@@ -44,6 +45,8 @@ public:
     virtual void HideBars() {}
     virtual void ShowBars() {}
     virtual void UpdateHover() {}
+    // Places the browser bar's rows along the window's top edge again.
+    virtual void LayoutBrowserBar() {}
     // The tool window's dialog (0 without one) and the parts of it the
     // application drives: the key timeline strip, the skin buttons, closing.
     virtual zplat::WindowHandle GetToolWindowDialog() { return 0; }
@@ -73,6 +76,11 @@ public:
     virtual zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) { return renderWindow; }
     // Puts the menus' recent shows, check marks and favourites up to date.
     virtual void UpdateMenus() {}
+    // The favourite's link at a position of the Favorites menu or of one of its
+    // folders (menu: the menu that reported the choice); empty when none.
+    virtual ZString FavoriteLinkAt(std::uintptr_t /*menu*/, int /*position*/) { return ZString(); }
+    // The file dialog of a media-folder kind (PathType); the chosen path or empty.
+    virtual ZString BrowseForFile(zplat::WindowHandle owner, int pathType);
 
     // ---- windows ----
     virtual bool ParentWindowExists(zplat::NativeWindowId id) { return zplat::NativeWindowExists(id); }

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/title_text.h"
 #include "engine/render_device.h"
+#include "export/midi_input.h"
 #include "export/movie_exporter.h"
 #include "foundation/message_box.h"
 #include "layers/layer_kinds.h"
@@ -46,6 +47,8 @@ void ZApplication::SetServices(std::unique_ptr<ZAppServices> services)
 void ZApplication::AdoptShow(std::unique_ptr<ZShow> show) { m_show = std::move(show); }
 
 void ZApplication::SetExporter(std::unique_ptr<ZMovieExporter> exporter) { m_exporter = std::move(exporter); }
+
+void ZApplication::SetMidiInput(std::unique_ptr<ZMidiInput> input) { m_midiInput = std::move(input); }
 
 NativeWindowId ZApplication::GetParentWindowId() const { return CommandLineOptions().parentWindow; }
 
@@ -154,6 +157,36 @@ void ZApplication::GetRenderRect(Rect& out)
         out.bottom -= out.top;
         out.top = 0;
     }
+}
+
+Rect ZApplication::RenderAreaInClient()
+{
+    Rect r;
+    GetRenderRect(r);
+    if (IsWindowed()) {
+        const int top = m_services->RenderAreaTop();
+        r.top += top;
+        r.bottom += top;
+    }
+    return r;
+}
+
+bool ZApplication::IsCursorInRenderArea()
+{
+    int x = 0, y = 0;
+    if (!GetRenderWindow() || !m_services->GetCursorClientPos(GetRenderWindow(), x, y))
+        return false;
+    const Rect r = RenderAreaInClient();
+    return x > r.left && x < r.right && y > r.top && y < r.bottom;
+}
+
+bool ZApplication::IsCursorInClientArea()
+{
+    int x = 0, y = 0;
+    if (!GetRenderWindow() || !m_services->GetCursorClientPos(GetRenderWindow(), x, y))
+        return false;
+    const Rect r = GetClientRect(GetRenderWindow());
+    return x > r.left && x < r.right && y > r.top && y < r.bottom;
 }
 
 int ZApplication::GetClientWidth() const { return GetRenderWindow() ? GetClientRect(GetRenderWindow()).Width() : 0; }

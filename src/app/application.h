@@ -15,6 +15,7 @@
 class ZShow;
 class ZLayer;
 class ZMovieExporter;
+class ZMidiInput;
 
 enum AppState : int {
     Editing = 0,
@@ -72,8 +73,29 @@ public:
     bool NewShow(const ZString& text, const ZString& mediaPath);
     bool OpenShow(zplat::WindowHandle owner, const ZString& path, bool fitWindow, bool askToSave,
                   bool addToHistory, bool keepSharedResources);
+    bool NewShowWithMedia(zplat::WindowHandle owner, const ZString& mediaPath);
+    bool SaveShow(zplat::WindowHandle owner, bool saveAs, bool withMedia);
+    void SetShowLength(int lengthMs, bool stretch);
+    void SetShowSizeDialog();
+    void Navigate(const ZString& address);
+    // The favourite at a position of the Favorites menu or one of its folders
+    // (menu: the menu that reported the choice); false when it names none.
+    bool OpenFavorite(zplat::WindowHandle owner, int position, std::uintptr_t menu);
+    void UndoRedo(bool undo);
     bool PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder);
+
+    // ---- layers attached to others, clones ----
+    bool AttachPlasmaLayer(int index, const ZString& preset);
+    bool AttachParticleLayer(int index, const ZString& preset);
+    bool AttachBorder(int index, const ZString& preset);
+    void DeleteAttachedLayers(int index);
+    bool CloneLayer(int index);
+
     void FitWindowToShow(int width, int height, bool retry);
+    // The cursor strictly inside the render area or the client area of the
+    // render window; false when the cursor position cannot be read.
+    bool IsCursorInRenderArea();
+    bool IsCursorInClientArea();
     // The link of the layer under the cursor (empty when none) and following a show link.
     ZString LayerLinkUnderCursor();
     bool FollowLink();
@@ -119,6 +141,7 @@ public:
     int GetDraggedKeyTime() const { return m_draggedKeyTime; }
     // The flag that no modal box or dialog is open: skin buttons work only while it is set.
     bool IsSkinInputEnabled() const { return m_skinInputEnabled; }
+    bool IsDragging() const { return m_leftDrag || m_rightDrag; }
     void SetSkinInputEnabled(bool on) { m_skinInputEnabled = on; }
 
     // ---- queries ----
@@ -151,6 +174,12 @@ public:
     int GetExportFrameIndex() const { return m_exportFrameIndex; }
     ZMovieExporter* GetExporter() const { return m_exporter.get(); }
     void SetExporter(std::unique_ptr<ZMovieExporter> exporter);
+    // The MIDI input of VJ playback (null outside it).
+    ZMidiInput* GetMidiInput() const { return m_midiInput.get(); }
+    void SetMidiInput(std::unique_ptr<ZMidiInput> input);
+    // The render area in the render window's client co-ordinates (below the
+    // browser bar when windowed).
+    zplat::Rect RenderAreaInClient();
     ZHistory& GetHistory() { return m_history; }
     ZFrameTimer& GetFrameTimer() { return m_frameTimer; }
     void SetFramesDrawnForTesting(int n) { m_framesDrawn = n; }
@@ -197,8 +226,18 @@ private:
     void InstallHooks();
     void RemoveHooks();
     void AdvancePools();
+    // The held-resource bracket of the four managers around a show change.
+    void HoldSharedResources();
+    void ReleaseHeldSharedResources();
+    // The cursor shape and status line for the cursor's place (each frame).
+    void UpdateCursorAndStatus();
+    // Mouse dragging of the current layer's selected property.
+    bool HandleLayerDrag(unsigned message, zplat::WParam wParam, zplat::LParam lParam);
+    void EndLayerDrag();
+    void HandleDroppedFiles(zplat::WindowHandle window, zplat::WParam drop);
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
     void AddCaptureLayer(zplat::WindowHandle owner);
+    bool OnAttachCommand(zplat::WindowHandle owner, int command);
 
     std::unique_ptr<ZAppServices> m_services;
     bool m_skinInputEnabled = false;
@@ -219,7 +258,12 @@ private:
     bool m_restart = false;
     int m_exportFrameIndex = 0;
     std::unique_ptr<ZMovieExporter> m_exporter;
+    std::unique_ptr<ZMidiInput> m_midiInput;
     bool m_leftDrag = false, m_rightDrag = false;
+    int m_dragStartX = 0, m_dragStartY = 0;
+    float m_dragStartValues[3] = {0, 0, 0};
+    float m_dragScale = 0;
+    bool m_dragMoved = false;
     ZHistory m_history;
     bool m_startMessageSent = false;
     bool m_snapshotWritten = false;

@@ -5,9 +5,12 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "engine/render_device.h"
+#include "export/midi_input.h"
 #include "export/movie_exporter.h"
 #include "foundation/message_box.h"
 #include "platform/sys/clock.h"
+#include "platform/win/controls.h"
+#include "platform/win/window_input.h"
 #include "show/show.h"
 #include "sources/media_folders.h"
 #include "sources/pool.h"
@@ -60,12 +63,21 @@ void ZApplication::Stop(bool leaveFullscreen)
 {
     if (m_state == ExportingMovie)
         EndMovieExport(true);
+    if (m_midiInput) {
+        m_midiInput->Close();
+        m_midiInput.reset();
+        if (m_show)
+            m_show->ShowAllLayers();
+    }
     m_state = Editing;
     if (!IsWindowed() && leaveFullscreen) {
         ToggleFullscreen();
         m_services->ShowBars();
         SleepMs(5);
         m_frameTimer.Reset();
+        // Keys go to the render window again (ESC, TAB, the accelerators).
+        if (GetRenderWindow())
+            SetFocus(GetRenderWindow());
     }
     if (m_show)
         m_services->StopAllMovies();
@@ -372,18 +384,20 @@ HRESULT ZApplication::DrawFrame()
     if (!device)
         return E_FAIL;
     const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (IsWindowed()) {
-        // The link under the cursor becomes the status line (set only when it changed).
-        int x = 0, y = 0;
-        const Rect client = GetClientRect(GetRenderWindow());
-        if (m_services->GetCursorClientPos(GetRenderWindow(), x, y) && x > client.left && x < client.right &&
-            y > client.top && y < client.bottom) {
-            const ZString link = LayerLinkUnderCursor();
-            if (!(link == m_statusText)) {
-                m_statusText = link;
-                m_services->SetStatusText(link);
-            }
-        }
-    }
+    if (IsWindowed())
+        UpdateCursorAndStatus();
     return presented;
+}
+
+void ZApplication::UpdateCursorAndStatus()
+{
+    if (!IsCursorInClientArea())
+        return;
+    // Over a layer with a link: the hand, and the link in the status line.
+    const ZString link = IsCursorInRenderArea() ? LayerLinkUnderCursor() : ZString();
+    SetWindowCursor(GetRenderWindow(), link.isEmpty() ? IDC_ARROW : IDC_HAND);
+    if (!(link == m_statusText)) {
+        m_statusText = link;
+        m_services->SetStatusText(link);
+    }
 }

@@ -17,8 +17,7 @@ ZString ZApplication::LayerLinkUnderCursor()
     int x = 0, y = 0;
     if (!GetRenderWindow() || !m_services->GetCursorClientPos(GetRenderWindow(), x, y))
         return ZString();
-    zplat::Rect r;
-    GetRenderRect(r);
+    const zplat::Rect r = RenderAreaInClient();
     if (!(x > r.left && x < r.right && y > r.top && y < r.bottom))
         return ZString();
     y -= r.top;

@@ -1,11 +1,13 @@
-// The show operations the start-up and the frame loop need: new, open (with
-// the held-resource bracket), the current layer, the show path and history,
-// the save question, folder playback and fitting the window to a show.
+// The show operations: new, open (with the held-resource bracket), save, the
+// save question, undo and redo, navigation and favourites, the current layer,
+// the show path and history, folder playback, the show-size dialog, the
+// preset chooser and fitting the window to a show.
 #include "app/application.h"
 
 #include "engine/shader_effect_manager.h"
 
 #include "app/command_line.h"
+#include "app/editor_dialogs.h"
 #include "app/settings.h"
 #include "foundation/display_path.h"
 #include "foundation/message_box.h"
@@ -65,30 +67,23 @@ void ZApplication::SetShowPath(const ZString& path, bool addToHistory)
     RefreshToolWindow(false, false);
 }
 
-bool ZApplication::AskSaveChanges(WindowHandle)
+bool ZApplication::AskSaveChanges(WindowHandle owner)
 {
     if (!m_show || !m_show->IsModified())
         return true;
     ZString question = g_pLocale ? g_pLocale->GetText(81, 0) : ZString();
     if (question.isEmpty())
         question = u"Do you want to save the changes to the show?";
-    int answer = ShowMessage(question, MESSAGE_YES_NO_CANCEL);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDYES) {
-        // Saving to a new name needs the file dialog of the user interface;
-        // a show with a local path is written in place.
-        const ZString path = m_show->GetPath();
-        if (path.isEmpty() || IsHttpUrl(path))
-            return false;
-        if (!m_show->WriteShow(path, false)) {
-            // The show stays open and unsaved; say why the close did not happen.
-            ShowMessage(ZString(u"Could not save:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
-            return false;
-        }
-        SetShowPath(path, true);
-    }
-    return true;
+    const int answer = ShowMessage(question, MESSAGE_YES_NO_CANCEL);
+    if (answer == IDYES)
+        return SaveShow(owner, false, false);
+    if (answer == IDNO)
+        return true;
+    // No box is shown fullscreen or with /S (the answer is 0). In the editor
+    // nobody said No, so the edits are kept and whatever asked does not go on.
+    // The player cannot edit: its changes are the program's own (a missing
+    // font replaced, a missing file cleared), and nothing of the user's is lost.
+    return answer == 0 && !m_services->ToolWindowExists();
 }
 
 bool ZApplication::NewShow(const ZString& text, const ZString& mediaPath)
@@ -105,11 +100,41 @@ bool ZApplication::NewShow(const ZString& text, const ZString& mediaPath)
     return true;
 }
 
-bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, bool askToSave, bool addToHistory,
-                            bool keepSharedResources)
+bool ZApplication::NewShowWithMedia(WindowHandle owner, const ZString& mediaPath)
+{
+    if (!AskSaveChanges(owner))
+        return false;
+    NewShow(ZString(u"Zanth\r\nMirova"), mediaPath);
+    m_services->SetAddressText(ZString());
+    if (m_show)
+        m_show->SetShowTime(0);
+    RefreshToolWindow(true, false);
+    return true;
+}
+
+void ZApplication::HoldSharedResources()
+{
+    m_services->HoldAllResources();
+    if (g_pShaderEffectManager)
+        g_pShaderEffectManager->HoldAll();
+    if (g_pPoolManager)
+        g_pPoolManager->HoldAll();
+}
+
+void ZApplication::ReleaseHeldSharedResources()
+{
+    m_services->ReleaseHeldResources();
+    if (g_pShaderEffectManager)
+        g_pShaderEffectManager->ReleaseHeld();
+    if (g_pPoolManager)
+        g_pPoolManager->ReleaseHeld();
+}
+
+bool ZApplication::OpenShow(WindowHandle owner, const ZString& path, bool fitWindow, bool askToSave,
+                            bool addToHistory, bool keepSharedResources)
 {
     bool fit = fitWindow && IsWindowed() && !CommandLineOptions().parentWindow;
-    if (askToSave && !AskSaveChanges(GetRenderWindow()))
+    if (askToSave && !AskSaveChanges(owner))
         return false;
     const ZString resolved = ResolveMediaPath(path, ZString(), true, false);
     if (resolved.isEmpty())
@@ -124,14 +149,11 @@ bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, b
     }
     if (fit && m_show && m_show->GetWidth() == show->GetWidth() && m_show->GetHeight() == show->GetHeight())
         fit = false;
+    // Whatever the new show uses again is handed out from the held objects
+    // instead of being loaded anew.
     const bool hold = !fit && keepSharedResources;
-    if (hold) {
-        m_services->HoldAllResources();
-        if (g_pShaderEffectManager)
-            g_pShaderEffectManager->HoldAll();
-        if (g_pPoolManager)
-            g_pPoolManager->HoldAll();
-    }
+    if (hold)
+        HoldSharedResources();
     if (m_show)
         m_show->ReleaseAllResources();
     m_show = std::move(show);
@@ -140,13 +162,8 @@ bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, b
         FitWindowToShow(m_show->GetWidth(), m_show->GetHeight(), true);
     if (GetDevice())
         RestoreDeviceResources();
-    if (hold) {
-        m_services->ReleaseHeldResources();
-        if (g_pShaderEffectManager)
-            g_pShaderEffectManager->ReleaseHeld();
-        if (g_pPoolManager)
-            g_pPoolManager->ReleaseHeld();
-    }
+    if (hold)
+        ReleaseHeldSharedResources();
     m_show->SetShowTime(0);
     SortLayersKeepingSelection();
     SelectLayer(m_show->FindLastTextLayer());
@@ -154,6 +171,96 @@ bool ZApplication::OpenShow(WindowHandle, const ZString& path, bool fitWindow, b
     SetShowPath(resolved, addToHistory);
     UpdateTitle();
     return true;
+}
+
+bool ZApplication::SaveShow(WindowHandle /*owner: the file dialog is the render window's*/, bool saveAs, bool withMedia)
+{
+    if (!m_show)
+        return true;
+    const ZString path = m_show->GetPath();
+    // A show that came over the internet is saved to a file the user names.
+    // The show writes nothing of its own about a failed write: the user is told
+    // here, and the show keeps its path and stays modified.
+    const auto failed = [](const ZString& file) {
+        ShowMessage(ZString(u"Could not save:\n\n\"") + DisplayPath(file) + u"\"", MESSAGE_ERROR);
+        return false;
+    };
+    if (!saveAs && !path.isEmpty() && !IsHttpUrl(path)) {
+        if (!m_show->WriteShow(path, withMedia))
+            return failed(path);
+        SetShowPath(path, true);
+        UpdateTitle();
+        return true;
+    }
+    const ZString chosen = PromptForFile(PathShowsSave);
+    if (chosen.isEmpty())
+        return false;
+    if (!m_show->WriteShow(chosen, withMedia))
+        return failed(chosen);
+    SetShowPath(chosen, true);
+    UpdateTitle();
+    return true;
+}
+
+void ZApplication::SetShowLength(int lengthMs, bool stretch)
+{
+    if (!m_show)
+        return;
+    m_show->SetShowLength(lengthMs, stretch, false);
+    RefreshToolWindow(true, false);
+}
+
+void ZApplication::SetShowSizeDialog()
+{
+    if (m_state != Editing || !m_services->ToolWindowExists() || !m_show || !IsWindowed())
+        return;
+    ZShowSizeRecord record;
+    record.width = GetRenderWidth();
+    record.height = GetRenderHeight();
+    record.show = m_show.get();
+    if (EditorDialogs().SetShowSize(m_services->GetDialogOwner(GetRenderWindow()), record) == kDialogOk)
+        FitWindowToShow(record.width, record.height, true);
+}
+
+void ZApplication::Navigate(const ZString& address)
+{
+    if (address.isEmpty() || (m_show && address == m_show->GetPath()))
+        return;
+    if (OpenShow(GetRenderWindow(), address, false, true, true, true))
+        Play(0.0f);
+}
+
+bool ZApplication::OpenFavorite(WindowHandle owner, int position, std::uintptr_t menu)
+{
+    const ZString link = m_services->FavoriteLinkAt(menu, position);
+    if (link.isEmpty())
+        return false;
+    if (OpenShow(owner, link, false, true, true, true))
+        Play(0.0f);
+    return true;
+}
+
+void ZApplication::UndoRedo(bool undo)
+{
+    if (!IsEditable())
+        return;
+    const int time = m_show->GetShowTime();
+    const int index = m_currentLayer;
+    HoldSharedResources();
+    // A snapshot that cannot be read leaves the show as it is (the show reads
+    // it aside first).
+    const bool changed = undo ? m_show->Undo() : m_show->Redo();
+    if (changed && GetDevice())
+        RestoreDeviceResources();
+    ReleaseHeldSharedResources();
+    if (!changed)
+        return;
+    m_show->SetShowTime(time);
+    if (index >= 0 && index < m_show->GetLayerCount() && m_show->GetLayer(index))
+        SelectLayer(index);
+    else
+        SelectLayer(m_show->FindLastTextLayer());
+    UpdateTitle();
 }
 
 bool ZApplication::PlayNextShowInFolder(const ZString& path, bool randomFolder, bool randomOrder)

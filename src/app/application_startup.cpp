@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "engine/texture_manager.h"
+#include "export/midi_input.h"
 #include "export/movie_exporter.h"
 #include "foundation/charsets.h"
 #include "foundation/display_path.h"
@@ -25,6 +26,7 @@
 #include "platform/sys/debug_output.h"
 #include "platform/sys/path.h"
 #include "platform/win/accelerators.h"
+#include "platform/win/window_input.h"
 #include "resources/resources.h"
 #include "show/show.h"
 #include "sources/download_cache.h"
@@ -208,6 +210,9 @@ HRESULT ZApplication::InitApplication()
         else
             Play(0.0f);
     }
+    // Shows, pictures and videos dropped on the render window open (WM_DROPFILES).
+    if (GetRenderWindow())
+        DragAcceptFiles(GetRenderWindow(), true);
     return S_OK;
 }
 
@@ -242,6 +247,11 @@ HRESULT ZApplication::ShutdownApplication()
     if (m_exporter) {
         m_exporter.reset();
         NoteLifecycle("-ZMovieExporter");
+    }
+    if (m_midiInput) {
+        m_midiInput->Close();
+        m_midiInput.reset();
+        NoteLifecycle("-ZMidiInput");
     }
     if (ZEffectCatalogue* catalogue = ZEffectCatalogue::GetInstance()) {
         ZEffectCatalogue::ClearInstance();

@@ -262,7 +262,7 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
         }
         return true;
     default:
-        return false;
+        return OnAttachCommand(owner, command);
     }
 }
 

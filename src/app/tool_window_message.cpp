@@ -30,24 +30,15 @@ constexpr int kTimeFieldId = 1224;
 constexpr int kPlayButtonId = 1040;
 constexpr int kStopButtonId = 1041;
 
-bool PanelMessage(ZLayer& layer, WindowHandle window, unsigned message, WParam wParam, LParam lParam,
-                  bool fromSkinButton)
-{
-    return layer.HandlePanelMessage(window, message, wParam, lParam, fromSkinButton);
-}
-
 }  // namespace
 
 ZString ZApplication::PromptForFile(int pathType)
 {
-    if (!g_pMediaFolders)
-        return ZString();
     // Restored as it was: a file dialog opened from a dialog keeps the flag off
-    // for the dialog below it.
+    // for the dialog below it. The dialog itself is a service (tests fake it).
     const bool saved = m_skinInputEnabled;
     m_skinInputEnabled = false;
-    const ZString path =
-        g_pMediaFolders->BrowseForFile(reinterpret_cast<void*>(GetRenderWindow()), pathType);
+    const ZString path = m_services->BrowseForFile(GetRenderWindow(), pathType);
     m_skinInputEnabled = saved;
     return path;
 }
@@ -261,11 +252,13 @@ LResult ZApplication::ToolWindowMessage(WindowHandle window, unsigned message, W
     }
 
     // 4. The current layer's property panel.
-    if (IsEditable() && layer && PanelMessage(*layer, window, message, wParam, lParam, fromSkinButton))
+    if (IsEditable() && layer && layer->HandlePanelMessage(window, message, wParam, lParam, fromSkinButton))
         return 1;
 
     // 5. The command entry; favourites of a menu that lives on the tool window.
     if (message == WM_COMMAND && !commandRefused)
         return OnCommand(window, LowWordW(wParam)) ? 1 : 0;
+    if (message == WM_MENUCOMMAND)
+        return OpenFavorite(window, static_cast<int>(wParam), static_cast<std::uintptr_t>(lParam)) ? 1 : 0;
     return 0;
 }

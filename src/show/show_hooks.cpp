@@ -4,6 +4,7 @@
 #include "sources/download_cache.h"
 #include "sources/media_folders.h"
 #include "sources/media_reference.h"
+#include "sources/source_files.h"
 #include "show/show_device.h"
 
 #include "foundation/message_box.h"
@@ -30,7 +31,11 @@ ZString ZMediaPathHooks::GetUndoFolder()
 {
     if (g_pMediaFolders != nullptr)
         return g_pMediaFolders->GetFolder(PathUndo);
-    return GetProgramFolder() + u"\\Media\\Undo";
+    // An installed program cannot write below its own folder.
+    const ZString folder = SourceUndoFolder();
+    if (!SourceIsDirectory(folder))
+        SourceMakeFolders(folder);
+    return folder;
 }
 
 ZString ZMediaPathHooks::GetPresetsFolder()

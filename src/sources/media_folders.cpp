@@ -91,6 +91,7 @@ ZMediaFolders::ZMediaFolders()
     for (int i = 0; i < dPathTypeCount; ++i)
         m_folders[i] = DefaultFolder(program, i);
     m_folders[PathCache] = SourceDownloadCacheFolder();
+    m_folders[PathUndo] = SourceUndoFolder();
     const ZString media = program + u"\\Media";
     // An installed program's folder is left as it was installed.
     const bool ownFolder = SourceProgramFolderIsWritable();
@@ -99,12 +100,14 @@ ZMediaFolders::ZMediaFolders()
     for (int i = 0; i < dPathTypeCount; ++i)
         if (ownFolder && !SourceIsDirectory(m_folders[i]))
             SourceMakeFolder(m_folders[i]);
-    // The user's cache and preset folders may not exist yet at all.
+    // The user's cache, preset and undo folders may not exist yet at all.
     if (!SourceIsDirectory(m_folders[PathCache]))
         SourceMakeFolders(m_folders[PathCache]);
     m_userPresets = SourceUserPresetsFolder();
     if (!SourceIsDirectory(m_userPresets))
         SourceMakeFolders(m_userPresets);
+    if (!SourceIsDirectory(m_folders[PathUndo]))
+        SourceMakeFolders(m_folders[PathUndo]);
 }
 
 ZString ZMediaFolders::GetFolder(int type) const { return ValidType(type) ? m_folders[type] : ZString(); }

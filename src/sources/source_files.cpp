@@ -56,4 +56,11 @@ std::vector<SourceFolderEntry> SourceListFolder(const ZString& folder)
 
 bool SourceMakeFolders(const ZString& path) { return !path.isEmpty() && zplat::MakeFolders(path.ToUtf8()); }
 
+ZString SourceUndoFolder()
+{
+    if (zplat::ProgramFolderIsWritable())
+        return ZMediaFolders::DefaultFolder(SourceExeDirectory(), PathUndo);
+    return ZString::FromUtf8(zplat::UndoFolder());
+}
+
 bool SourceProgramFolderIsWritable() { return zplat::ProgramFolderIsWritable(); }

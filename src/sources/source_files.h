@@ -10,6 +10,8 @@ ZString SourceExeDirectory();
 // The folder of downloaded files: the program's Media\Cache, or the user's cache
 // folder when the program's folder is not writable (an installed program).
 ZString SourceDownloadCacheFolder();
+// Where the undo snapshots are written (the user's data folder for an installed program).
+ZString SourceUndoFolder();
 bool SourceProgramFolderIsWritable();
 // Where the user's own presets are saved: the program's Media\Presets, or the
 // user's data folder when the program's folder is not writable.

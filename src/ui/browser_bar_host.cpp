@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "app/settings.h"
-#include "foundation/files.h"
 
 zplat::WindowHandle ZAppBrowserBarHost::GetRenderWindow() const { return m_app.GetRenderWindow(); }
 
@@ -20,10 +19,4 @@ ZString ZAppBrowserBarHost::GetRecentShow(int i) const
     return settings ? settings->GetRecentShow(i) : ZString();
 }
 
-void ZAppBrowserBarHost::Navigate(const ZString& address)
-{
-    ZString extension = address.GetExtension();
-    extension.MakeUpper();
-    if (!address.isEmpty() && extension == ZString(u"ZM") && FileExists(address))
-        m_app.OpenShow(m_app.GetRenderWindow(), address, true, true, true, true);
-}
+void ZAppBrowserBarHost::Navigate(const ZString& address) { m_app.Navigate(address); }

@@ -66,6 +66,12 @@ void ZEditorServices::ApplyLanguage()
 void ZEditorServices::HideBars() { m_ui.HideBars(); }
 void ZEditorServices::ShowBars() { m_ui.ShowBars(); }
 void ZEditorServices::UpdateHover() { m_ui.UpdateHover(); }
+void ZEditorServices::LayoutBrowserBar() { m_ui.LayoutBrowserBar(); }
+
+ZString ZEditorServices::FavoriteLinkAt(std::uintptr_t menu, int position)
+{
+    return FavoriteLinkAtMenuPosition(static_cast<MenuHandle>(menu), position);
+}
 
 WindowHandle ZEditorServices::GetToolWindowDialog() { return m_ui.GetToolWindow() ? m_ui.GetToolWindowDialog() : 0; }
 bool ZEditorServices::GetTimelineRect(Rect& out) { return m_ui.GetTimelineRect(out); }

@@ -19,6 +19,8 @@ public:
     void HideBars() override;
     void ShowBars() override;
     void UpdateHover() override;
+    void LayoutBrowserBar() override;
+    ZString FavoriteLinkAt(std::uintptr_t menu, int position) override;
     zplat::WindowHandle GetToolWindowDialog() override;
     bool GetTimelineRect(zplat::Rect& out) override;
     void DrawKeyTimeline(const ZShow* show, const ZLayer* layer) override;

@@ -146,6 +146,24 @@ void UpdateMenus()
     }
 }
 
+ZString FavoriteLinkAtMenuPosition(MenuHandle menu, int position)
+{
+    ZSettings* settings = GetSettings();
+    MenuHandle bar = GetCurrentMenu();
+    if (!settings || !bar || !menu)
+        return ZString();
+    const MenuHandle favorites = GetSubMenu(bar, HasToolWindow() ? 3 : 2);
+    if (!favorites)
+        return ZString();
+    if (menu == favorites)
+        return settings->favorites.GetLinkAtMenuPosition(-1, position);
+    const int count = GetMenuItemCount(favorites);
+    for (int q = 0; q < count; ++q)
+        if (GetSubMenu(favorites, q) == menu)
+            return settings->favorites.GetLinkAtMenuPosition(q, position);
+    return ZString();
+}
+
 void TranslateMenus()
 {
     MenuHandle menu = GetCurrentMenu();

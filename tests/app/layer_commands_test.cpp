@@ -11,6 +11,8 @@
 #include "foundation/modal_dialog_driver.h"
 #include "layers/layer_kinds.h"
 #include "layers/light_layer.h"
+#include "layers/media_layer.h"
+#include "layers/plasma_layer.h"
 #include "layers/text_layer.h"
 #include "platform/media/ds_capture.h"
 #include "platform/media/ds_guids.h"
@@ -490,4 +492,70 @@ TEST_F(LayerCommandsTest, ACaptureLayerNamesTheChosenDeviceByItsNumber)
     SetSettings(nullptr);
 }
 
+}  // namespace
+
+namespace {
+
+TEST_F(LayerCommandsTest, CloningALayerClonesWhatIsAttachedToIt)
+{
+    const int text = show_()->FindLastTextLayer();
+    ZLayer* source = show_()->GetLayer(text);
+    source->SetName(u"Title");
+    for (int i = 0; i < 2; ++i) {
+        auto* plasma = new ZPlasmaLayer(show_(), text, u"DEFAULT");
+        ASSERT_TRUE(show_()->AddLayer(plasma));
+    }
+    const int before = Count();
+    app.SelectLayer(show_()->IndexOfLayer(source));
+    show_()->SetModifiedFlag(false);
+    EXPECT_TRUE(app.OnLayerCommand(0, 40042));
+    ASSERT_EQ(Count(), before + 3);
+    EXPECT_TRUE(show_()->IsModified());
+    ZLayer* clone = Current();
+    ASSERT_NE(clone, source);
+    EXPECT_EQ(clone->GetName().ToUtf8(), "Title");
+    int onSource = 0, onClone = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const ZLayer* l = show_()->GetLayer(i);
+        if (l->GetType() != kLayerPlasma)
+            continue;
+        onSource += l->GetParentLayer() == show_()->GetLayer(show_()->IndexOfLayer(source));
+        onClone += l->GetParentLayer() == clone;
+    }
+    EXPECT_EQ(onSource, 2);
+    EXPECT_EQ(onClone, 2);
+
+    // The camera is not cloned.
+    app.SelectLayer(0);
+    EXPECT_TRUE(app.OnLayerCommand(0, 40042));
+    EXPECT_EQ(Count(), before + 3);
+}
+
+TEST_F(LayerCommandsTest, BordersWithAllLayersGoToParentlessTextsOnly)
+{
+    // Camera, two lights, a text; a picture and a second text.
+    ASSERT_TRUE(show_()->AddLayer(new ZMediaLayer(show_(), ZString())));
+    ASSERT_TRUE(show_()->AddLayer(new ZTextLayer(show_(), u"Two", 1, 1, 1, u"Arial Black", 19, -1, ZString())));
+    const int before = Count();
+    app.SelectLayer(show_()->FindLastTextLayer());
+    Current()->SetAllLayers(true);
+    dialogs.presetResult = kDialogPresetDefault;
+    EXPECT_TRUE(app.OnLayerCommand(0, 40124));
+    EXPECT_EQ(dialogs.presetClass, kPresetTextWithParent);
+    ASSERT_EQ(Count(), before + 2);
+    int borders = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const ZLayer* l = show_()->GetLayer(i);
+        if (l->GetType() == kLayerText && l->GetParentLayer()) {
+            ++borders;
+            EXPECT_EQ(l->GetParentLayer()->GetType(), kLayerText);
+            EXPECT_EQ(l->GetParentLayer()->GetParentLayer(), nullptr);
+        }
+    }
+    EXPECT_EQ(borders, 2);
+
+    // Delete all attached Layers, with All Layers still set, takes both away.
+    EXPECT_TRUE(app.OnLayerCommand(0, 40126));
+    EXPECT_EQ(Count(), before);
+}
 }  // namespace

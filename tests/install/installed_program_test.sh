@@ -44,6 +44,7 @@ assert data[:2] == b'\xff\xfe', data[:2]
 assert data[2:].decode('utf-16-le').startswith('ZanthMirova Settings\r\n')
 PY
 [ -d "$scratch/cache/zanthmirova" ] || fail "no download cache folder in the XDG cache folder"
+[ -d "$scratch/data/zanthmirova/Undo" ] || fail "no undo folder in the XDG data folder"
 after=$(cd "$prefix" && find . | sort)
 [ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after"))"
 

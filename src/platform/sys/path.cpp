@@ -210,6 +210,11 @@ std::string DownloadCacheFolder()
     return ProgramFolderIsWritable() ? ProgramFolder() + "/Media/Cache" : UserCacheFolder() + "/zanthmirova";
 }
 
+std::string UndoFolder()
+{
+    return ProgramFolderIsWritable() ? ProgramFolder() + "/Media/Undo" : UserDataFolder() + "/zanthmirova/Undo";
+}
+
 bool MakeFolders(std::string_view path)
 {
     const std::string norm = NormalizeSeparators(path);

@@ -41,6 +41,9 @@ std::string UserCacheFolder();
 bool ProgramFolderIsWritable();
 std::string SettingsFolder();
 std::string DownloadCacheFolder();
+// The undo snapshots (the user's unsaved edits): beside the program in its
+// Media tree when its folder is writable, else $XDG_DATA_HOME/zanthmirova/Undo.
+std::string UndoFolder();
 
 // Makes the folder and every missing folder above it; true when it exists afterwards.
 bool MakeFolders(std::string_view path);

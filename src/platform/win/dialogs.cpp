@@ -354,6 +354,8 @@ void NoteDrawingUpdate(QWidget* client, const QRect& rect)
 {
     if (auto* c = dynamic_cast<DialogClient*>(client))
         c->drawn += rect;
+    else
+        NoteRenderWindowDrawing(client, rect);
 }
 
 void LayoutDialogClient(QWidget* widget)

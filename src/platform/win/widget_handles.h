@@ -40,6 +40,10 @@ void DestroyChildOrDialog(WindowHandle handle);
 void LayoutDialogClient(QWidget* dialog);
 // Pixels drawn into a dialog's client area: their repaint is no WM_PAINT (dialogs.cpp).
 void NoteDrawingUpdate(QWidget* client, const QRect& rect);
+// Pixels drawn into a render window's client area (rect in client
+// co-ordinates): their repaint is no WM_PAINT either; false for other widgets
+// (window_system.cpp).
+bool NoteRenderWindowDrawing(QWidget* widget, const QRect& rect);
 // After a menu bar came or went: the client area is laid out again (window_system.cpp).
 void RelayoutAfterMenuChange(WindowHandle handle);
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/gdi_surface_qt.h"
 #include "platform/win/widget_handles.h"
+#include "platform/win/window_input.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,10 +13,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +30,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zplat {
 namespace {
@@ -136,8 +143,18 @@ protected:
         const int bar = detail::MenuBarHeight(this);
         painter.translate(0, bar);
         PaintWindowSurface(m_handle, painter, event->rect().translated(0, -bar));
-        Post(WM_PAINT, 0, 0);
+        // Showing what was drawn (a presented frame, the bars' own drawing)
+        // asks nobody to paint: drawing on WM_PAINT would never end otherwise.
+        const bool onlyDrawn = (event->region() - drawn).isEmpty();
+        drawn = QRegion();
+        if (!onlyDrawn)
+            Post(WM_PAINT, 0, 0);
     }
+
+public:
+    QRegion drawn;
+
+protected:
 
     void resizeEvent(QResizeEvent*) override
     {
@@ -228,6 +245,28 @@ protected:
         unsigned vk = VirtualKey(e->key());
         if (vk && !e->isAutoRepeat())
             Post((e->modifiers() & Qt::AltModifier) ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LParam>(0xC0000001));
+    }
+
+    // Files dragged from a file manager: local files only, each path whole.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData() && e->mimeData()->hasUrls())
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        if (e->mimeData() && e->mimeData()->hasUrls())
+            e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        std::vector<std::u16string> files;
+        if (e->mimeData())
+            for (const QUrl& url : e->mimeData()->urls())
+                if (url.isLocalFile())
+                    files.push_back(url.toLocalFile().toStdU16String());
+        if (!files.empty() && PostDroppedFiles(m_handle, files.data(), static_cast<int>(files.size())))
+            e->acceptProposedAction();
     }
 
 private:
@@ -570,6 +609,8 @@ LResult DefWindowProc(const WindowMessage& message)
 {
     if (message.message == WM_CLOSE)
         DestroyWindow(message.window);
+    else if (message.message == WM_DROPFILES)
+        DragFinish(message.wParam);  // a drop nobody took is freed all the same
     return 0;
 }
 
@@ -579,6 +620,15 @@ void SetMessageObserver(std::function<void(const WindowMessage&)> observer)
 }
 
 namespace detail {
+
+bool NoteRenderWindowDrawing(QWidget* widget, const QRect& rect)
+{
+    auto* w = dynamic_cast<RenderWidget*>(widget);
+    if (!w)
+        return false;
+    w->drawn += rect.translated(0, MenuBarHeight(w));
+    return true;
+}
 
 unsigned VirtualKeyOf(int qtKey)
 {

@@ -60,6 +60,21 @@ constexpr int kFirstPicture = 1202, kFirstVideo = 1210, kWebcam = 1212, kFirstCl
 constexpr int kSecondPicture = 1211, kSecondClear = 1205, kEffectSelect = 1208, kEffectClear = 1209;
 constexpr int kPathChars = 260;
 
+// The file an effect path names: a downloaded copy for a URL; a path of
+// the catalogue, relative to the Effects folder, found there.
+ZString EffectFile(const ZString& effect)
+{
+    ZString local = g_pDownloadCache ? g_pDownloadCache->Lookup(effect) : effect;
+    if (local.isEmpty())
+        local = effect;
+    if (!IsAbsolutePath(local.View()) && g_pMediaFolders && !SourceFileExists(local)) {
+        const ZString inFolder = g_pMediaFolders->GetFolder(PathEffects) + u"\\" + local;
+        if (SourceFileExists(inFolder))
+            return inFolder;
+    }
+    return local;
+}
+
 // Webcams are textures "videocapture0" to "videocapture7".
 constexpr int kMaxWebcamIndex = 7;
 
@@ -157,10 +172,8 @@ private:
         SetDlgItemTextIfChanged(d, kSecondEdit, m_second);
         SetDlgItemTextIfChanged(d, kEffectEdit, m_effect);
         ZString description;
-        if (!m_effect.isEmpty() && catalogue) {
-            const ZString local = g_pDownloadCache ? g_pDownloadCache->Lookup(m_effect) : m_effect;
-            description = catalogue->GetEffectDescription(local.isEmpty() ? m_effect : local);
-        }
+        if (!m_effect.isEmpty() && catalogue)
+            description = catalogue->GetEffectDescription(EffectFile(m_effect));
         SetDlgItemTextIfChanged(d, kDescription, description);
     }
 

@@ -60,6 +60,28 @@ TEST(TexturesDialog, WithoutMatchingAPictureChangesOnlyTheFirstTexture)
     EXPECT_TRUE(record.effectPath.isEmpty());
 }
 
+TEST(TexturesDialog, KeptMatchedAPictureBringsAnEffectThatTakesIt)
+{
+    SettingsScope scope;
+    MediaFoldersScope folders;
+    ZEffectCatalogue catalogue;
+    FakeFileDialog files(ZString(u"/pictures/new.jpg"));
+    g_pMediaFolders->SetFolder(PathEffects, ZString::FromUtf8(ZM_SOURCE_DIR "/media/Effects"));
+    ZTextureDialogRecord record{ZString(), ZString(), ZString(), true};
+    Driver driver([&](WindowHandle d) {
+        EXPECT_EQ(Text(d, kEffect), "");
+        Click(d, 1202);
+        EXPECT_EQ(Text(d, kFirst), "/pictures/new.jpg");
+        EXPECT_NE(Text(d, kEffect), "");
+        EXPECT_NE(Text(d, 1232), "");  // the chosen effect's description
+        Click(d, 1209);  // clearing the effect empties its description
+        EXPECT_EQ(Text(d, 1232), "");
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(RunTexturesAndEffectDialog(0, record), kDialogOk);
+    EXPECT_EQ(record.firstTexture.ToUtf8(), "/pictures/new.jpg");
+}
+
 TEST(TexturesDialog, TheCheckBoxPersistsAndCancelKeepsThePaths)
 {
     SettingsScope scope;
