@@ -56,6 +56,12 @@ bool ZTextTableFile::IsOpen() const
     return m_file && m_file->IsOk() && !m_closed;
 }
 
+void ZTextTableFile::SetDurable(bool durable)
+{
+    if (m_file)
+        m_file->SetDurable(durable);
+}
+
 bool ZTextTableFile::Close()
 {
     if (m_closed)

@@ -38,6 +38,8 @@ public:
     // was written and it replaced the old file; otherwise the old file is untouched.
     bool Close();
     zplat::FileError GetError() const;
+    // A written scratch file replaces its target whole but is not forced to the disk.
+    void SetDurable(bool durable);
 
     bool ReadLine();
     ZString GetString(int i, bool convert = false) const;

@@ -28,6 +28,8 @@ public:
     bool Close();
     // Drops a write in progress; the old file stays.
     void Abandon();
+    // A scratch file is replaced whole but not forced to the disk.
+    void SetDurable(bool durable) { m_file.SetDurable(durable); }
 
     bool Read(void* buffer, int n);          // true only when all n bytes were read
     bool Write(const void* buffer, int n);   // true only when all n bytes were written

@@ -106,7 +106,8 @@ public:
                                uint32_t clockMs);
 
     // Files and undo.
-    bool WriteShow(const ZString& path, bool withMedia);
+    // `durable` off for scratch copies (undo snapshots): not forced to the disk.
+    bool WriteShow(const ZString& path, bool withMedia, bool durable = true);
     bool ReadShow(const ZString& path, bool keepPath);
     void ResetUndo();
     void SaveUndoSnapshot();

@@ -15,11 +15,12 @@ bool IsBlankLine(ZTextTableFile& file)
 }
 }
 
-bool ZShow::WriteShow(const ZString& path, bool withMedia)
+bool ZShow::WriteShow(const ZString& path, bool withMedia, bool durable)
 {
     ZTextTableFile file(path, true);
     if (!file.IsOk())
         return false;
+    file.SetDurable(durable);
     // Only what is written is cut: an undo snapshot must not shorten the show's own texts.
     ZString title(m_title);
     title.Truncate(100);

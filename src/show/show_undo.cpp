@@ -23,8 +23,9 @@ void ZShow::SaveUndoSnapshot()
     const ZString path = m_path;
     const uint8_t modified = m_modified;
     const ZString file = m_undo.Push();
-    // A snapshot that could not be written is not counted.
-    if (!WriteShow(file, false))
+    // A snapshot that could not be written is not counted. Snapshots serve
+    // this session only, so each edit does not wait for the disk.
+    if (!WriteShow(file, false, false))
         m_undo.UndoPush();
     m_path = path;
     m_modified = modified;

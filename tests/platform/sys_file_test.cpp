@@ -71,6 +71,21 @@ TEST(SysFile, WriteReplacesOnCloseAndReadsBack)
     EXPECT_FALSE(r.Write("x", 1));
 }
 
+TEST(SysFile, AScratchWriteStillReplacesTheTargetWhole)
+{
+    std::string dir = zmtest::MakeScratchFolder("scratch");
+    std::string path = dir + "/u.bin";
+    std::ofstream(path) << "old contents";
+    File f;
+    ASSERT_TRUE(f.OpenWrite(path));
+    f.SetDurable(false);
+    EXPECT_TRUE(f.Write("snapshot", 8));
+    EXPECT_EQ(Slurp(path), "old contents");
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(Slurp(path), "snapshot");
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"u.bin"});
+}
+
 TEST(SysFile, NoSharingWhileOpen)
 {
     std::string dir = zmtest::MakeScratchFolder("share");

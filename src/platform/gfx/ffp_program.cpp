@@ -310,11 +310,22 @@ GLuint Compile(GLenum type, const std::string& src) {
 
 }  // namespace
 
+bool UniformShadow::Changed(int location, const void* values, std::size_t bytes) {
+    if (location < 0) return false;
+    const auto at = static_cast<std::size_t>(location);
+    if (at >= values_.size()) values_.resize(at + 1);
+    std::vector<unsigned char>& kept = values_[at];
+    if (kept.size() == bytes && std::memcmp(kept.data(), values, bytes) == 0) return false;
+    kept.assign(static_cast<const unsigned char*>(values), static_cast<const unsigned char*>(values) + bytes);
+    return true;
+}
+
 const FfpProgram* FfpProgramCache::Get(const FfpKey& key) {
     const std::string k = key.Bytes();
     auto it = programs_.find(k);
     if (it != programs_.end()) return it->second.program ? &it->second : nullptr;
     FfpProgram p;
+    ++builds_;
     GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(key));
     GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(key));
     if (vs && fs) {

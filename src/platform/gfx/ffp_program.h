@@ -5,9 +5,12 @@
 // per combination of the states that shape the code, and kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace zgfx {
 
@@ -54,6 +57,19 @@ struct FfpKey {
 
     std::string Bytes() const;
 };
+// Keys are compared and stored as their bytes: no padding may hide in them.
+static_assert(std::has_unique_object_representations_v<FfpKey>);
+
+// The values last sent to each uniform location of one program. Uniforms are
+// state of their program, so a value that has not changed is not sent again.
+class UniformShadow {
+public:
+    // True (and the bytes remembered) when they differ from the last ones of the location.
+    bool Changed(int location, const void* values, std::size_t bytes);
+
+private:
+    std::vector<std::vector<unsigned char>> values_;
+};
 
 // Uniform and attribute locations of a built program.
 struct FfpProgram {
@@ -64,6 +80,7 @@ struct FfpProgram {
         lightSpot = -1;
     int pointSize = -1, textureFactor = -1, alphaRef = -1, stageConstant = -1;
     int sampler[kFfpStages] = {-1, -1, -1, -1};
+    mutable UniformShadow shadow;
 };
 
 // Vertex attribute slots used by the programs.
@@ -87,12 +104,15 @@ public:
     ~FfpProgramCache();
     // Builds or finds the program of key; null when compiling fails.
     const FfpProgram* Get(const FfpKey& key);
+    // How many programs were built (building one makes it the current program).
+    unsigned Builds() const { return builds_; }
     // The GLSL sources (for tests and diagnostics).
     static std::string VertexSource(const FfpKey& key);
     static std::string FragmentSource(const FfpKey& key);
 
 private:
     std::map<std::string, FfpProgram> programs_;
+    unsigned builds_ = 0;
 };
 
 }  // namespace zgfx

@@ -3,6 +3,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -123,7 +124,10 @@ void GlQueueDelete(GlObjectKind kind, unsigned name) {
     if (GlContextIsOwnerThread()) {
         GLuint n = name;
         if (kind == GlObjectKind::Texture) glDeleteTextures(1, &n);
-        else glDeleteBuffers(1, &n);
+        else {
+            glDeleteBuffers(1, &n);
+            GlNoteBufferDeletes();
+        }
         return;
     }
     DeleteQueue& q = Deletes();
@@ -141,7 +145,17 @@ void GlDrainDeletes() {
         buffers.swap(q.buffers);
     }
     if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
-    if (!buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    if (!buffers.empty()) {
+        glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+        GlNoteBufferDeletes();
+    }
 }
+
+namespace {
+std::atomic<unsigned> g_bufferDeletes{0};
+}
+
+unsigned GlBufferDeleteGeneration() { return g_bufferDeletes.load(std::memory_order_relaxed); }
+void GlNoteBufferDeletes() { g_bufferDeletes.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace zgfx

@@ -32,5 +32,9 @@ enum class GlObjectKind { Texture, Buffer };
 void GlQueueDelete(GlObjectKind kind, unsigned name);
 // Deletes what other threads queued (owner thread only).
 void GlDrainDeletes();
+// Counts deletions of buffer objects: a deleted buffer leaves the vertex array
+// it was bound to, and its name can come back for a new buffer.
+unsigned GlBufferDeleteGeneration();
+void GlNoteBufferDeletes();
 
 }  // namespace zgfx

@@ -182,6 +182,7 @@ GlDevice::~GlDevice() {
         glDeleteVertexArrays(1, &vao);
         GLuint bufs[2] = {streamVbo_, streamIbo_};
         glDeleteBuffers(2, bufs);
+        GlNoteBufferDeletes();
         glDeleteSamplers(kD3DMaxStages, samplers_);
         GlDrainDeletes();
     }
@@ -260,6 +261,7 @@ void GlDevice::ResetStates() {
         lightEnabled_[i] = false;
     }
     fvf_ = 0;
+    layoutValid_ = false;
     if (declaration_) {
         declaration_->Release();
         declaration_ = nullptr;
@@ -298,6 +300,8 @@ bool GlDevice::MakeBackBuffer(unsigned width, unsigned height) {
         streamIbo_ = bufs[1];
         glGenSamplers(kD3DMaxStages, samplers_);
         programs_ = std::make_unique<FfpProgramCache>();
+        lastProgram_ = nullptr;
+        ForgetBindings();
     }
     glBindRenderbuffer(GL_RENDERBUFFER, colourRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -710,6 +714,7 @@ HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
     if (declaration_) declaration_->Release();
     declaration_ = d;
     fvf_ = 0;
+    layoutValid_ = false;
     return D3D_OK;
 }
 
@@ -722,6 +727,7 @@ HRESULT GlDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration
 
 HRESULT GlDevice::SetFVF(DWORD fvf) {
     fvf_ = fvf;
+    layoutValid_ = false;
     if (declaration_) {
         declaration_->Release();
         declaration_ = nullptr;
@@ -754,7 +760,16 @@ HRESULT GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
     return D3D_OK;
 }
 
-GlDevice::Layout GlDevice::CurrentLayout() const {
+const GlDevice::Layout& GlDevice::CurrentLayout() {
+    // The declaration or FVF changes far less often than draws happen.
+    if (!layoutValid_) {
+        layout_ = BuildLayout();
+        layoutValid_ = true;
+    }
+    return layout_;
+}
+
+GlDevice::Layout GlDevice::BuildLayout() const {
     Layout l;
     auto add = [&](int loc, unsigned size, GLenum type, bool norm, unsigned offset) {
         l.elements.push_back({static_cast<unsigned>(loc), size, type, norm, offset});
@@ -838,7 +853,47 @@ GlDevice::Layout GlDevice::CurrentLayout() const {
     return l;
 }
 
-void GlDevice::BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset) {
+bool GlDevice::SamplerParams::operator==(const SamplerParams& o) const {
+    return valid && o.valid && std::equal(std::begin(wrap), std::end(wrap), std::begin(o.wrap)) &&
+           std::equal(std::begin(border), std::end(border), std::begin(o.border)) && magFilter == o.magFilter &&
+           minFilter == o.minFilter && anisotropy == o.anisotropy && lodBias == o.lodBias && minLod == o.minLod;
+}
+
+void GlDevice::ForgetBindings() {
+    boundAttributes_.valid = false;
+    elementBound_ = false;
+    programKnown_ = false;
+}
+
+void GlDevice::UseProgram(unsigned program) {
+    if (programKnown_ && currentProgram_ == program) return;
+    glUseProgram(program);
+    currentProgram_ = program;
+    programKnown_ = true;
+}
+
+void GlDevice::BindElementBuffer(unsigned buffer) {
+    // A deleted buffer leaves the vertex array; its name may come back for another one.
+    const unsigned generation = GlBufferDeleteGeneration();
+    if (elementBound_ && boundElementBuffer_ == buffer && elementGeneration_ == generation) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    boundElementBuffer_ = buffer;
+    elementGeneration_ = generation;
+    elementBound_ = true;
+}
+
+void GlDevice::BindAttributes(const Layout& layout, unsigned buffer, unsigned stride, size_t baseOffset) {
+    AttributeBinding& b = boundAttributes_;
+    const unsigned generation = GlBufferDeleteGeneration();
+    if (b.valid && b.buffer == buffer && b.stride == stride && b.baseOffset == baseOffset &&
+        b.generation == generation && b.elements == layout.elements)
+        return;
+    b.valid = true;
+    b.buffer = buffer;
+    b.stride = stride;
+    b.baseOffset = baseOffset;
+    b.generation = generation;
+    b.elements = layout.elements;
     for (unsigned i = 0; i <= kAttribTangent; ++i) glDisableVertexAttribArray(i);
     // Values of the parts the vertices lack.
     glVertexAttrib4f(kAttribPosition, 0, 0, 0, 1);
@@ -861,13 +916,16 @@ unsigned GlDevice::BindStageTexture(unsigned stage) {
     if (target != 0) {
         const DWORD* sp = samp_[stage];
         const GLuint sampler = samplers_[stage];
-        glBindSampler(stage, sampler);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(sp[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(sp[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(sp[D3DSAMP_ADDRESSW]));
-        float border[4];
-        ColourWordToFloats(sp[D3DSAMP_BORDERCOLOR], border);
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        if (!samplerBound_[stage]) {
+            glBindSampler(stage, sampler);
+            samplerBound_[stage] = true;
+        }
+        SamplerParams p;
+        p.valid = true;
+        p.wrap[0] = AddressMode(sp[D3DSAMP_ADDRESSU]);
+        p.wrap[1] = AddressMode(sp[D3DSAMP_ADDRESSV]);
+        p.wrap[2] = AddressMode(sp[D3DSAMP_ADDRESSW]);
+        ColourWordToFloats(sp[D3DSAMP_BORDERCOLOR], p.border);
         const DWORD mag = sp[D3DSAMP_MAGFILTER], min = sp[D3DSAMP_MINFILTER], mip = sp[D3DSAMP_MIPFILTER];
         const bool magLinear = mag == D3DTEXF_LINEAR || mag == D3DTEXF_ANISOTROPIC;
         const bool minLinear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
@@ -877,17 +935,27 @@ unsigned GlDevice::BindStageTexture(unsigned stage) {
             minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (mips && (mip == D3DTEXF_LINEAR || mip == D3DTEXF_ANISOTROPIC))
             minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+        p.magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+        p.minFilter = static_cast<int>(minFilter);
         const float maxAniso = GlContextLimits().maxAnisotropy;
-        if (maxAniso > 1.0f) {
-            float aniso = 1.0f;
-            if (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
-                aniso = std::clamp(static_cast<float>(sp[D3DSAMP_MAXANISOTROPY]), 1.0f, maxAniso);
-            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
+        p.anisotropy = 1.0f;
+        if (maxAniso > 1.0f && (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC))
+            p.anisotropy = std::clamp(static_cast<float>(sp[D3DSAMP_MAXANISOTROPY]), 1.0f, maxAniso);
+        p.lodBias = AsFloat(sp[D3DSAMP_MIPMAPLODBIAS]);
+        p.minLod = static_cast<float>(sp[D3DSAMP_MAXMIPLEVEL]);
+        // The sampler objects are the device's own: what was set on them stays.
+        if (!(samplerParams_[stage] == p)) {
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, p.wrap[0]);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, p.wrap[1]);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, p.wrap[2]);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, p.border);
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, p.magFilter);
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, p.minFilter);
+            if (maxAniso > 1.0f) glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, p.anisotropy);
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, p.lodBias);
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, p.minLod);
+            samplerParams_[stage] = p;
         }
-        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(sp[D3DSAMP_MIPMAPLODBIAS]));
-        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(sp[D3DSAMP_MAXMIPLEVEL]));
     }
     return target;
 }
@@ -978,7 +1046,11 @@ bool GlDevice::PrepareDraw(const Layout& layout, bool pointList) {
         glDisable(GL_STENCIL_TEST);
     }
 
-    if (effectProgram_) return PrepareEffectDraw();
+    if (effectProgram_) {
+        // The effect program changes the program and the attributes itself.
+        ForgetBindings();
+        return PrepareEffectDraw();
+    }
 
     // The program for these states.
     FfpKey key;
@@ -1037,51 +1109,79 @@ bool GlDevice::PrepareDraw(const Layout& layout, bool pointList) {
         else if (target == GL_TEXTURE_3D) sk.tex = TexKind::Volume;
     }
     key.stageCount = static_cast<std::uint8_t>(stages);
-    const FfpProgram* prog = programs_->Get(key);
+    // Runs of draws share one program: the last key is checked before the cache.
+    const FfpProgram* prog = lastProgram_;
+    if (!prog || std::memcmp(&key, &lastKey_, sizeof(FfpKey)) != 0) {
+        const unsigned builds = programs_->Builds();
+        prog = programs_->Get(key);
+        if (programs_->Builds() != builds) programKnown_ = false;  // building made another program current
+        lastKey_ = key;
+        lastProgram_ = prog;
+    }
     if (!prog) return false;
-    glUseProgram(prog->program);
+    UseProgram(prog->program);
+
+    // Uniforms; only values that changed since this program's last draw are sent.
+    UniformShadow& shadow = prog->shadow;
+    auto vec4s = [&](int location, const float* v, GLsizei count) {
+        if (shadow.Changed(location, v, sizeof(float) * 4 * static_cast<size_t>(count)))
+            glUniform4fv(location, count, v);
+    };
+    auto vec3s = [&](int location, const float* v, GLsizei count) {
+        if (shadow.Changed(location, v, sizeof(float) * 3 * static_cast<size_t>(count)))
+            glUniform3fv(location, count, v);
+    };
+    auto scalar = [&](int location, float v) {
+        if (shadow.Changed(location, &v, sizeof(float))) glUniform1f(location, v);
+    };
 
     // Transforms.
     D3DMATRIX worldView;
     D3DXMatrixMultiply(&worldView, &world_, &view_);
-    glUniformMatrix4fv(prog->worldView, 1, GL_FALSE, &worldView._11);
-    glUniformMatrix4fv(prog->projection, 1, GL_FALSE, &projection_._11);
+    if (shadow.Changed(prog->worldView, &worldView._11, sizeof(float) * 16))
+        glUniformMatrix4fv(prog->worldView, 1, GL_FALSE, &worldView._11);
+    if (shadow.Changed(prog->projection, &projection_._11, sizeof(float) * 16))
+        glUniformMatrix4fv(prog->projection, 1, GL_FALSE, &projection_._11);
     D3DMATRIX inverse;
     if (!D3DXMatrixInverse(&inverse, nullptr, &worldView)) inverse = worldView;
     const float normal[9] = {inverse._11, inverse._12, inverse._13, inverse._21, inverse._22,
                              inverse._23, inverse._31, inverse._32, inverse._33};
-    glUniformMatrix3fv(prog->normalMatrix, 1, GL_TRUE, normal);
+    if (shadow.Changed(prog->normalMatrix, normal, sizeof(normal)))
+        glUniformMatrix3fv(prog->normalMatrix, 1, GL_TRUE, normal);
     const float vw = static_cast<float>(viewport_.Width), vh = static_cast<float>(viewport_.Height);
-    glUniform2f(prog->depthPixel, 1.0f / vw, 1.0f / vh);
+    {
+        const float pixel[2] = {1.0f / vw, 1.0f / vh};
+        if (shadow.Changed(prog->depthPixel, pixel, sizeof(pixel))) glUniform2fv(prog->depthPixel, 1, pixel);
+    }
     {
         // Screen positions (pixel centres on integers, y down) to GL's normalised coordinates.
         const float vx = static_cast<float>(viewport_.X), vy = static_cast<float>(viewport_.Y);
-        glUniform4f(prog->screenMap, 2.0f / vw, 2.0f / vh, (0.5f - vx) * 2.0f / vw - 1.0f,
-                    (0.5f - vy) * 2.0f / vh - 1.0f);
+        const float map[4] = {2.0f / vw, 2.0f / vh, (0.5f - vx) * 2.0f / vw - 1.0f, (0.5f - vy) * 2.0f / vh - 1.0f};
+        vec4s(prog->screenMap, map, 1);
     }
-    glUniform1f(prog->pointSize, std::clamp(AsFloat(rs_[D3DRS_POINTSIZE]), 1.0f, 64.0f));
+    scalar(prog->pointSize, std::clamp(AsFloat(rs_[D3DRS_POINTSIZE]), 1.0f, 64.0f));
     float v4[4];
     ColourWordToFloats(rs_[D3DRS_TEXTUREFACTOR], v4);
-    glUniform4fv(prog->textureFactor, 1, v4);
+    vec4s(prog->textureFactor, v4, 1);
     {
         float constants[16];
         for (unsigned s = 0; s < 4; ++s) ColourWordToFloats(tss_[s][D3DTSS_CONSTANT], constants + s * 4);
-        glUniform4fv(prog->stageConstant, 4, constants);
+        vec4s(prog->stageConstant, constants, 4);
     }
-    glUniform1f(prog->alphaRef, static_cast<float>(rs_[D3DRS_ALPHAREF] & 0xFF));
+    scalar(prog->alphaRef, static_cast<float>(rs_[D3DRS_ALPHAREF] & 0xFF));
 
     if (key.lighting) {
         ColourWordToFloats(rs_[D3DRS_AMBIENT], v4);
-        glUniform4fv(prog->globalAmbient, 1, v4);
+        vec4s(prog->globalAmbient, v4, 1);
         SetVec4(v4, material_.Diffuse);
-        glUniform4fv(prog->matDiffuse, 1, v4);
+        vec4s(prog->matDiffuse, v4, 1);
         SetVec4(v4, material_.Ambient);
-        glUniform4fv(prog->matAmbient, 1, v4);
+        vec4s(prog->matAmbient, v4, 1);
         SetVec4(v4, material_.Specular);
-        glUniform4fv(prog->matSpecular, 1, v4);
+        vec4s(prog->matSpecular, v4, 1);
         SetVec4(v4, material_.Emissive);
-        glUniform4fv(prog->matEmissive, 1, v4);
-        glUniform1f(prog->matPower, material_.Power);
+        vec4s(prog->matEmissive, v4, 1);
+        scalar(prog->matPower, material_.Power);
         float pos[24] = {}, dir[24] = {}, dif[32] = {}, spe[32] = {}, amb[32] = {}, att[32] = {}, spot[32] = {};
         for (unsigned n = 0; n < lightCount; ++n) {
             const D3DLIGHT9& L = lights_[lightIndex[n]];
@@ -1109,13 +1209,13 @@ bool GlDevice::PrepareDraw(const Layout& layout, bool pointList) {
         }
         if (lightCount) {
             const GLsizei c = static_cast<GLsizei>(lightCount);
-            glUniform3fv(prog->lightPos, c, pos);
-            glUniform3fv(prog->lightDir, c, dir);
-            glUniform4fv(prog->lightDiffuse, c, dif);
-            glUniform4fv(prog->lightSpecular, c, spe);
-            glUniform4fv(prog->lightAmbient, c, amb);
-            glUniform4fv(prog->lightAtten, c, att);
-            glUniform4fv(prog->lightSpot, c, spot);
+            vec3s(prog->lightPos, pos, c);
+            vec3s(prog->lightDir, dir, c);
+            vec4s(prog->lightDiffuse, dif, c);
+            vec4s(prog->lightSpecular, spe, c);
+            vec4s(prog->lightAmbient, amb, c);
+            vec4s(prog->lightAtten, att, c);
+            vec4s(prog->lightSpot, spot, c);
         }
     }
     return true;
@@ -1134,11 +1234,11 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     GLenum mode;
     GLsizei count;
     if (!vertices || stride == 0 || !PrimitiveInfo(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
-    const Layout layout = CurrentLayout();
+    const Layout& layout = CurrentLayout();
     if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(count) * stride, vertices);
-    BindAttributes(layout, stride, 0);
+    BindAttributes(layout, streamVbo_, stride, 0);
     glDrawArrays(mode, 0, count);
     return D3D_OK;
 }
@@ -1152,13 +1252,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
         !PrimitiveInfo(type, primitiveCount, &mode, &count))
         return D3DERR_INVALIDCALL;
-    const Layout layout = CurrentLayout();
+    const Layout& layout = CurrentLayout();
     if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     Stream(GL_ARRAY_BUFFER, &streamVboSize_, static_cast<size_t>(minVertexIndex + numVertices) * stride, vertices);
-    BindAttributes(layout, stride, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
+    BindAttributes(layout, streamVbo_, stride, 0);
+    BindElementBuffer(streamIbo_);
     Stream(GL_ELEMENT_ARRAY_BUFFER, &streamIboSize_, static_cast<size_t>(count) * indexSize, indices);
     glDrawRangeElements(mode, minVertexIndex, minVertexIndex + numVertices - 1, count,
                         indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
@@ -1174,10 +1274,10 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     if (static_cast<std::uint64_t>(streamOffset_) + (static_cast<std::uint64_t>(startVertex) + count) * streamStride_ >
         vb.Size())
         return D3DERR_INVALIDCALL;
-    const Layout layout = CurrentLayout();
+    const Layout& layout = CurrentLayout();
     if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
     if (!vb.BindForDraw(GL_ARRAY_BUFFER)) return D3DERR_DRIVERINTERNALERROR;
-    BindAttributes(layout, streamStride_, streamOffset_);
+    BindAttributes(layout, vb.GlName(), streamStride_, streamOffset_);
     glDrawArrays(mode, static_cast<GLint>(startVertex), count);
     return D3D_OK;
 }
@@ -1192,11 +1292,16 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexInde
     auto* ib = static_cast<GlIndexBuffer*>(indices_);
     const size_t indexSize = ib->GetFormat() == D3DFMT_INDEX16 ? 2 : 4;
     if ((static_cast<std::uint64_t>(startIndex) + count) * indexSize > ib->Store().Size()) return D3DERR_INVALIDCALL;
-    const Layout layout = CurrentLayout();
+    const Layout& layout = CurrentLayout();
     if (!PrepareDraw(layout, mode == GL_POINTS)) return D3DERR_DRIVERINTERNALERROR;
-    if (!vb.BindForDraw(GL_ARRAY_BUFFER) || !ib->Store().BindForDraw(GL_ELEMENT_ARRAY_BUFFER))
-        return D3DERR_DRIVERINTERNALERROR;
-    BindAttributes(layout, streamStride_, streamOffset_);
+    if (!vb.BindForDraw(GL_ARRAY_BUFFER)) return D3DERR_DRIVERINTERNALERROR;
+    BindAttributes(layout, vb.GlName(), streamStride_, streamOffset_);
+    // The store binds the index buffer into the vertex array itself.
+    elementBound_ = false;
+    if (!ib->Store().BindForDraw(GL_ELEMENT_ARRAY_BUFFER)) return D3DERR_DRIVERINTERNALERROR;
+    boundElementBuffer_ = ib->Store().GlName();
+    elementGeneration_ = GlBufferDeleteGeneration();
+    elementBound_ = true;
     glDrawElementsBaseVertex(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(startIndex * indexSize), baseVertexIndex);
     return D3D_OK;
@@ -1205,12 +1310,12 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertexInde
 HRESULT GlDevice::DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
                                   UINT faceStart, UINT faceCount, UINT minVertex, UINT vertexCount) {
     if (faceCount == 0 || vertexCount == 0 || stride == 0) return D3DERR_INVALIDCALL;
-    const Layout layout = CurrentLayout();
+    const Layout& layout = CurrentLayout();
     if (!PrepareDraw(layout, false)) return D3DERR_DRIVERINTERNALERROR;
     const size_t indexSize = indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    BindAttributes(layout, stride, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindAttributes(layout, vertexBuffer, stride, 0);
+    BindElementBuffer(indexBuffer);
     glDrawRangeElements(GL_TRIANGLES, minVertex, minVertex + vertexCount - 1, static_cast<GLsizei>(faceCount * 3),
                         indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(static_cast<size_t>(faceStart) * 3 * indexSize));

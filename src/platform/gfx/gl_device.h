@@ -114,6 +114,7 @@ private:
         unsigned glType;
         bool normalized;
         unsigned offset;
+        bool operator==(const Element&) const = default;
     };
     struct Layout {
         std::vector<Element> elements;
@@ -124,7 +125,9 @@ private:
 
     void ResetStates();
     bool MakeBackBuffer(unsigned width, unsigned height);
-    Layout CurrentLayout() const;
+    // The layout of the current declaration or FVF, kept until either changes.
+    const Layout& CurrentLayout();
+    Layout BuildLayout() const;
     // Binds the back buffer, applies every state, binds textures and the program.
     // pointList: the draw is of points (the program then writes the point size).
     bool PrepareDraw(const Layout& layout, bool pointList);
@@ -133,7 +136,13 @@ private:
     void ReleaseEffectPrograms();
     // Binds the texture of a stage with its sampler states; the GL target, 0 for none.
     unsigned BindStageTexture(unsigned stage);
-    void BindAttributes(const Layout& layout, unsigned stride, size_t baseOffset);
+    // Points the attributes at the buffer; skipped when the last draw left the same binding.
+    void BindAttributes(const Layout& layout, unsigned buffer, unsigned stride, size_t baseOffset);
+    // Binds the index buffer into the vertex array unless it is bound already.
+    void BindElementBuffer(unsigned buffer);
+    void UseProgram(unsigned program);
+    // Forgets what the shadow copies below say is bound (after GL calls made elsewhere).
+    void ForgetBindings();
     void Stream(unsigned target, size_t* capacity, size_t bytes, const void* data);
 
     IDirect3D9* owner_;
@@ -161,6 +170,34 @@ private:
     IDirect3DVertexBuffer9* stream_ = nullptr;
     UINT streamOffset_ = 0, streamStride_ = 0;
     IDirect3DIndexBuffer9* indices_ = nullptr;
+
+    // Shadow copies of GL bindings that many small draws repeat: each draw
+    // sends only what differs from the draw before.
+    struct AttributeBinding {
+        bool valid = false;
+        unsigned buffer = 0, stride = 0, generation = 0;
+        size_t baseOffset = 0;
+        std::vector<Element> elements;
+    };
+    struct SamplerParams {
+        bool valid = false;
+        int wrap[3] = {};
+        float border[4] = {};
+        int magFilter = 0, minFilter = 0;
+        float anisotropy = 0, lodBias = 0, minLod = 0;
+        bool operator==(const SamplerParams& o) const;
+    };
+    Layout layout_;
+    bool layoutValid_ = false;
+    AttributeBinding boundAttributes_;
+    unsigned boundElementBuffer_ = 0, elementGeneration_ = 0;
+    bool elementBound_ = false;
+    unsigned currentProgram_ = 0;
+    bool programKnown_ = false;
+    SamplerParams samplerParams_[kD3DMaxStages];
+    bool samplerBound_[kD3DMaxStages] = {};
+    FfpKey lastKey_;
+    const FfpProgram* lastProgram_ = nullptr;
 
     std::unique_ptr<FfpProgramCache> programs_;
     GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it

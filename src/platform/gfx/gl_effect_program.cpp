@@ -69,6 +69,7 @@ private:
             glDeleteProgram(program_);
             GLuint buffers[2] = {buffers_[0], buffers_[1]};
             glDeleteBuffers(2, buffers);
+            GlNoteBufferDeletes();
         }
     }
 

@@ -68,6 +68,8 @@ public:
     HRESULT Unlock();
     // Device thread: binds the GL buffer on target after uploading changes.
     bool BindForDraw(unsigned target);
+    // The GL buffer's name (0 before the first draw).
+    unsigned GlName() const { return glName_; }
 
 private:
     std::vector<unsigned char> bits_;

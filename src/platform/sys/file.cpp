@@ -359,18 +359,18 @@ bool File::Close()
         FlushWrite();
     // The new bytes reach the disk before the name points at them, and the rename
     // itself is made durable, so a crash leaves either the old file or the new one.
-    if (!m_failed && ::fsync(m_fd) != 0)
+    if (!m_failed && m_durable && ::fsync(m_fd) != 0)
         Fail(FileError::CommitFailed, errno);
     if (::close(m_fd) != 0)
         Fail(FileError::CommitFailed, errno);
     m_fd = -1;
     std::string folder, name;
     SplitPath(m_target, folder, name);
-    if (!m_failed && !SyncFolder(folder))
+    if (!m_failed && m_durable && !SyncFolder(folder))
         Fail(FileError::CommitFailed, errno);
     if (!m_failed && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         Fail(FileError::CommitFailed, errno);
-    if (!m_failed)
+    if (!m_failed && m_durable)
         SyncFolder(folder);  // the new file is in place already: this only makes it durable sooner
     if (m_failed)
         ::unlink(m_temp.c_str());

@@ -51,6 +51,9 @@ public:
     bool Close();
     // Drops a write in progress without touching the target.
     void Abandon();
+    // Scratch files (undo snapshots) still replace their target whole, but
+    // are not forced to the disk: nothing needs them after a crash.
+    void SetDurable(bool durable) { m_durable = durable; }
 
     FileError Error() const { return m_error; }
     int ErrorNumber() const { return m_errno; }  // errno of the failure, 0 when none
@@ -63,6 +66,7 @@ private:
     int m_lockFd = -1;  // the target held during a write
     bool m_writing = false;
     bool m_failed = false;
+    bool m_durable = true;
     std::string m_target;
     std::string m_temp;
     std::int64_t m_position = 0;
