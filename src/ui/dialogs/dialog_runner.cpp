@@ -81,17 +81,9 @@ std::intptr_t RunDialog(int resourceId, WindowHandle owner, WindowProc proc)
 
 ZString PromptForFile(int pathType)
 {
-    if (!g_pMediaFolders)
-        return ZString();
-    ZApplication* app = ZApplication::Instance();
-    const bool saved = app ? app->IsSkinInputEnabled() : false;
-    if (app)
-        app->SetSkinInputEnabled(false);
-    void* owner = app ? reinterpret_cast<void*>(app->GetRenderWindow()) : nullptr;
-    const ZString path = g_pMediaFolders->BrowseForFile(owner, pathType);
-    if (app)
-        app->SetSkinInputEnabled(saved);
-    return path;
+    if (ZApplication* app = ZApplication::Instance())
+        return app->PromptForFile(pathType);
+    return g_pMediaFolders ? g_pMediaFolders->BrowseForFile(nullptr, pathType) : ZString();
 }
 
 void SetDialogDriverForTesting(DialogDriver driver)

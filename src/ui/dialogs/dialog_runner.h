@@ -27,8 +27,9 @@ void SetItemTexts(zplat::WindowHandle dialog, int list, std::initializer_list<st
 // exists (it chooses the owner), else owned by the given window.
 std::intptr_t RunDialog(int resourceId, zplat::WindowHandle owner, zplat::WindowProc proc);
 
-// The file dialog of a media folder kind; the chosen path or empty. Skin input
-// is off meanwhile, as for every modal window.
+// The file dialog of a media folder kind; the chosen path or empty. Through
+// ZApplication::PromptForFile (skin input off meanwhile) when an application
+// exists.
 ZString PromptForFile(int pathType);
 
 // Called with each dialog (and its resource id) once it is initialised and

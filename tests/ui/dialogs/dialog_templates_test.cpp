@@ -1,7 +1,11 @@
 // Every export, show and layer dialog opens from its own template through its
 // hook, with its controls where the template puts them, its caption from the
 // locale lists, and Cancel (or closing) leaving its record alone.
+#include "app/application.h"
 #include "app/editor_dialogs.h"
+#include "locale/zlocale.h"
+#include "platform/sys/file.h"
+#include "ui/dialogs/export_dialogs.h"
 #include "dialog_test_support.h"
 #include "resources/editor_dialog_templates.h"
 #include "show/layer_dialogs.h"
@@ -94,6 +98,67 @@ TEST(EditorDialogTemplates, EachDialogOpensFromItsTemplateWithItsControlsInPlace
     EXPECT_EQ(length, 10);
     EXPECT_EQ(text.ToUtf8(), "text");
     EXPECT_FALSE(IsModalDialogOpen());
+}
+
+TEST(EditorDialogTemplates, WithAnApplicationTheDialogsRunWithSkinInputOff)
+{
+    SettingsScope scope;
+    MediaFoldersScope folders;
+    ZApplication app;
+    app.SetSkinInputEnabled(true);
+    ZShowPropertiesRecord record;
+    bool skinInputInside = true, skinInputInFileDialog = true;
+    struct : FileDialogHandler {
+        ZApplication* app = nullptr;
+        bool* seen = nullptr;
+        bool Run(FileDialogRequest&, ZString& chosen) override
+        {
+            *seen = app->IsSkinInputEnabled();
+            chosen = ZString(u"/shows/next.zm");
+            return true;
+        }
+        bool ConfirmOverwrite(const ZString&) override { return true; }
+    } probe;
+    probe.app = &app;
+    probe.seen = &skinInputInFileDialog;
+    FileDialogHandler* before = SetFileDialogHandler(&probe);
+    Driver driver([&](WindowHandle d) {
+        skinInputInside = app.IsSkinInputEnabled();
+        EXPECT_TRUE(IsModalDialogOpen());
+        Click(d, 1281);
+        EXPECT_EQ(Text(d, 1283), "/shows/next.zm");
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(EditorDialogs().ShowProperties(0, record), kDialogCancel);  // no dialogs installed yet
+    ZEditorDialogSet dialogs;
+    EXPECT_EQ(dialogs.ShowProperties(0, record), kDialogOk);
+    SetFileDialogHandler(before);
+    EXPECT_FALSE(skinInputInside);
+    EXPECT_FALSE(skinInputInFileDialog);
+    EXPECT_TRUE(app.IsSkinInputEnabled());
+    EXPECT_EQ(record.nextShow.ToUtf8(), "/shows/next.zm");
+}
+
+TEST(EditorDialogTemplates, TextsComeFromTheLocaleTableEachTimeADialogOpens)
+{
+    SettingsScope scope;
+    const std::string path = uitest::TempFolder() + "/german.txt";
+    ASSERT_TRUE(zplat::WriteWholeFile(path, "ZanthMirova Locale 1.0\r\nGENERAL\r\nJa\r\nAbbrechen\r\n\r\n"
+                                            "SAVEMOVIEDIALOG\r\nFilm exportieren\r\nBilder pro Sekunde\r\n\r\n"));
+    ZLocale german;
+    ASSERT_TRUE(german.Load(ZString::FromUtf8(path)));
+    ZLocale* previous = g_pLocale;
+    g_pLocale = &german;
+    Driver driver([&](WindowHandle d) {
+        EXPECT_EQ(Caption(d), "ZanthMirova DX9 Film exportieren");
+        EXPECT_EQ(Text(d, 1190), "Bilder pro Sekunde");
+        EXPECT_EQ(Text(d, IDOK), "Ja");
+        EXPECT_EQ(Text(d, IDCANCEL), "Abbrechen");
+        EXPECT_EQ(Text(d, 1150), "Blur");  // not in the file: still English
+        Click(d, IDCANCEL);
+    });
+    RunExportMovieDialog(0, 640, 480);
+    g_pLocale = previous;
 }
 
 TEST(EditorDialogTemplates, TheEditorServicesInstallTheDialogs)
