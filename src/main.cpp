@@ -7,6 +7,7 @@
 #include "platform/win/message_box_qt.h"
 #include "platform/win/window_system.h"
 #include "ui/editor_services.h"
+#include "ui/file_dialogs.h"
 
 #include <memory>
 
@@ -14,6 +15,8 @@ namespace {
 
 // The one application object, alive from static initialisation to process exit.
 ZApplication g_application;
+// Every file prompt of the program (open, save, export) shows the system's file dialog.
+ZSystemFileDialogs g_fileDialogs;
 
 int BoxIcon(MessageIcon icon)
 {
@@ -51,6 +54,7 @@ int main(int argc, char** argv)
     CommandLineOptions() = ZCommandLineOptions();
     if (!ParseCommandLine(CommandLineOptions(), argc, argv))
         return 0;
+    SetFileDialogHandler(&g_fileDialogs);
     // The editor's windows and menus serve the application.
     g_application.SetServices(std::make_unique<ZEditorServices>());
     if (FAILED(g_application.CreateMainWindow()))

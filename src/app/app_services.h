@@ -76,6 +76,12 @@ public:
     virtual zplat::WindowHandle GetDialogOwner(zplat::WindowHandle renderWindow) { return renderWindow; }
     // Puts the menus' recent shows, check marks and favourites up to date.
     virtual void UpdateMenus() {}
+    // ---- what the menu commands change ----
+    virtual void DestroyBrowserBar() {}
+    virtual void ReloadSkin(const ZString& /*path*/) {}
+    virtual bool IsMenuOnRenderWindow() { return true; }
+    // Asks the user to uncover the render window before a grab (the tool window may lie on it).
+    virtual void WarnIfRenderWindowCovered() {}
     // The favourite's link at a position of the Favorites menu or of one of its
     // folders (menu: the menu that reported the choice); empty when none.
     virtual ZString FavoriteLinkAt(std::uintptr_t /*menu*/, int /*position*/) { return ZString(); }

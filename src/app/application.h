@@ -16,6 +16,7 @@ class ZShow;
 class ZLayer;
 class ZMovieExporter;
 class ZMidiInput;
+class ZFrameSource;
 
 enum AppState : int {
     Editing = 0,
@@ -115,6 +116,9 @@ public:
     // Every menu item, accelerator and skin button ends here with its command
     // id; true when the id is known (then it counts as handled).
     virtual bool OnCommand(zplat::WindowHandle owner, int command);
+    // The F2 information box about the show, and its text.
+    void ShowInfo();
+    ZString ShowInfoText();
     // A modal dialog from the resources, owned by the window that holds the
     // menu; skin input is off while it is open. -1 when it could not be made.
     std::intptr_t ShowModalDialog(int dialogId, zplat::WindowProc proc);
@@ -220,12 +224,23 @@ protected:
 private:
     HRESULT AdvancePlaying();
     HRESULT AdvanceExport();
+    void AdvanceVj();
     HRESULT EndOfShow();
     void DrawSafeArea();
     void StartPlayback(AppState state, float startMs, bool resetShow);
     void InstallHooks();
     void RemoveHooks();
     void AdvancePools();
+    // The command table's groups (true: the id belongs to the group).
+    bool FileCommand(zplat::WindowHandle owner, int command);
+    bool PlaybackCommand(zplat::WindowHandle owner, int command);
+    bool SettingsCommand(zplat::WindowHandle owner, int command);
+    void ExportPicture(zplat::WindowHandle owner);
+    void ExportMovie(zplat::WindowHandle owner);
+    void PlayMidi(zplat::WindowHandle owner);
+    void SetLanguage();
+    // The frame the device presented last, as the grabbers of the exports read it.
+    std::unique_ptr<ZFrameSource> MakeFrameSource();
     // The held-resource bracket of the four managers around a show change.
     void HoldSharedResources();
     void ReleaseHeldSharedResources();
@@ -257,6 +272,8 @@ private:
     int m_loopsPlayed = 0;
     bool m_restart = false;
     int m_exportFrameIndex = 0;
+    // What the exporter's grabber reads: declared first, so it outlives the exporter.
+    std::unique_ptr<ZFrameSource> m_exportSource;
     std::unique_ptr<ZMovieExporter> m_exporter;
     std::unique_ptr<ZMidiInput> m_midiInput;
     bool m_leftDrag = false, m_rightDrag = false;

@@ -98,6 +98,7 @@ void ZApplication::EndMovieExport(bool success)
         }
         m_exporter.reset();
     }
+    m_exportSource.reset();
     m_services->KeepToolWindowOnScreen();
     UpdateTitle();
 }
@@ -159,6 +160,7 @@ HRESULT ZApplication::AdvanceFrame()
     case PlayingAfterKey:
     case PlayingFolder: return AdvancePlaying();
     case ExportingMovie: return AdvanceExport();
+    case VjPlayback: AdvanceVj(); return 0;
     default: return 0;
     }
 }
@@ -250,6 +252,25 @@ HRESULT ZApplication::EndOfShow()
         return 1;
     }
     return 0;
+}
+
+void ZApplication::AdvanceVj()
+{
+    if (!m_midiInput || !m_midiInput->isOpen() || !m_show)
+        return;
+    m_midiInput->DeliverPending();
+    // Times count from the start of VJ playback, so they stay small and positive
+    // however long the machine has been running (only differences matter).
+    const std::int64_t base = m_startTick;
+    int noteOnTimes[128];
+    for (int n = 0; n < 128; ++n) {
+        const std::int64_t on = m_midiInput->NoteOnTime(n);
+        noteOnTimes[n] = on < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, on - base));
+    }
+    // The pitch bend and the first two controllers drive the current layer's selected property.
+    const float controllers[3] = {m_midiInput->PitchBend(), m_midiInput->ControllerValue(0),
+                                  m_midiInput->ControllerValue(1)};
+    m_show->TriggerLayersFromMidi(noteOnTimes, controllers, static_cast<std::uint32_t>(MillisecondClock() - base));
 }
 
 HRESULT ZApplication::AdvanceExport()

@@ -23,8 +23,6 @@ constexpr int kPlayButtonId = 1040;
 constexpr int kStopButtonId = 1041;
 // MIDI short messages from the input device.
 constexpr unsigned MM_MIM_DATA = 0x3C3;
-// The window's frame is being dragged to a new size.
-constexpr unsigned WM_SIZING = 0x0214;
 
 // Mouse positions of the drag are the message's two unsigned words: a
 // position left of or above the window is far outside every rectangle.

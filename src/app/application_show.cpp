@@ -59,6 +59,7 @@ void ZApplication::SetShowPath(const ZString& path, bool addToHistory)
 {
     if (ZSettings* s = GetSettings())
         s->AddRecentShow(path);
+    m_services->UpdateMenus();
     if (addToHistory)
         m_history.Push(path);
     m_services->EnableCommand(kCommandBack, m_history.CanGoBack());
@@ -218,7 +219,11 @@ void ZApplication::SetShowSizeDialog()
     record.width = GetRenderWidth();
     record.height = GetRenderHeight();
     record.show = m_show.get();
-    if (EditorDialogs().SetShowSize(m_services->GetDialogOwner(GetRenderWindow()), record) == kDialogOk)
+    const bool saved = m_skinInputEnabled;
+    m_skinInputEnabled = false;
+    const std::intptr_t result = EditorDialogs().SetShowSize(m_services->GetDialogOwner(GetRenderWindow()), record);
+    m_skinInputEnabled = saved;
+    if (result == kDialogOk)
         FitWindowToShow(record.width, record.height, true);
 }
 

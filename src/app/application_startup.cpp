@@ -248,6 +248,7 @@ HRESULT ZApplication::ShutdownApplication()
         m_exporter.reset();
         NoteLifecycle("-ZMovieExporter");
     }
+    m_exportSource.reset();
     if (m_midiInput) {
         m_midiInput->Close();
         m_midiInput.reset();

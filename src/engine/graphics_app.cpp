@@ -60,10 +60,11 @@ void ZGraphicsApp::ResetProcessStateForTesting()
     g_pauseCount = 0;  // the next shell constructed raises it to 1
 }
 
-void ZGraphicsApp::AttachForTesting(WindowHandle window, IDirect3D9* d3d)
+void ZGraphicsApp::AttachForTesting(WindowHandle window, IDirect3D9* d3d, IDirect3DDevice9* device)
 {
     m_window = window;
     m_d3d = d3d;
+    m_device = device;
     m_closing = false;
     if (window) {
         m_windowStyle = GetWindowStyle(window);

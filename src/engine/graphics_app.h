@@ -119,8 +119,9 @@ public:
     // Where the graphics object comes from (tests install a fake); null restores the real one.
     using Direct3DFactory = std::function<IDirect3D9*()>;
     static void SetDirect3DFactory(Direct3DFactory factory);
-    // Test set-up: adopt a window and graphics object without CreateMainWindow.
-    void AttachForTesting(zplat::WindowHandle window, IDirect3D9* d3d);
+    // Test set-up: adopt a window, graphics object and device without
+    // CreateMainWindow (the caller keeps them and detaches before releasing).
+    void AttachForTesting(zplat::WindowHandle window, IDirect3D9* d3d, IDirect3DDevice9* device = nullptr);
     // Clears the fatal flag and the pause counter (tests only).
     static void ResetProcessStateForTesting();
 

@@ -117,3 +117,8 @@ int ZEditorServices::RenderAreaTop()
 }
 
 void ZEditorServices::DestroyBars() { m_ui.DestroyAll(); }
+
+void ZEditorServices::DestroyBrowserBar() { m_ui.DestroyBrowserBar(); }
+void ZEditorServices::ReloadSkin(const ZString& path) { m_ui.ReloadSkin(path); }
+bool ZEditorServices::IsMenuOnRenderWindow() { return ::IsMenuOnRenderWindow(); }
+void ZEditorServices::WarnIfRenderWindowCovered() { m_ui.WarnIfRenderWindowCovered(); }

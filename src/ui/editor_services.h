@@ -38,6 +38,10 @@ public:
     int BrowserBarHeight() override;
     int RenderAreaTop() override;
     void SetStatusText(const ZString& text) override;
+    void DestroyBrowserBar() override;
+    void ReloadSkin(const ZString& path) override;
+    bool IsMenuOnRenderWindow() override;
+    void WarnIfRenderWindowCovered() override;
 
 private:
     void FindRenderWindow();

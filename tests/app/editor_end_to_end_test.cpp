@@ -144,6 +144,11 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
     XDo("click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40022") != std::string::npos; }, 5000))
         << ReadAll(errors);
+    // Its file dialog comes up; Escape cancels it.
+    ASSERT_TRUE(WaitUntil([&] { return server->FindWindow("Open ZanthMirova DX9 File").viewable; }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDo("key Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !server->FindWindow("Open ZanthMirova DX9 File").viewable; }, 5000));
 
     // A menu item: File, then its first item New Show in the popup that opens.
     const auto before = server->ViewableWindows();
@@ -188,6 +193,8 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
     XDo("mousemove " + std::to_string(popup.x + 40) + " " + std::to_string(popup.y + 12) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40023") != std::string::npos; }, 5000))
         << ReadAll(errors);
+    // New Show made a new, untitled show.
+    EXPECT_TRUE(WaitUntil([&] { return server->FindWindow("ZanthMirova DX9 - Untitled").viewable; }, 5000));
 }
 
 }  // namespace

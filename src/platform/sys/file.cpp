@@ -434,6 +434,26 @@ bool DeleteFileAt(std::string_view path)
     return ::unlink(ResolvePath(path).c_str()) == 0;
 }
 
+namespace {
+bool Writable(const std::string& path, const struct stat& st, int mode)
+{
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), mode) == 0;
+}
+}  // namespace
+
+bool CanReplaceFile(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    const std::string real = ResolvePath(path);
+    struct stat st;
+    if (::stat(real.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !Writable(real, st, W_OK)))
+        return false;
+    const std::size_t slash = real.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && Writable(folder, st, W_OK | X_OK);
+}
+
 bool RenameFileOver(std::string_view from, std::string_view to)
 {
     if (from.empty() || to.empty())

@@ -86,6 +86,10 @@ bool PathExists(std::string_view path);
 // Size in bytes; -1 when the file cannot be opened as in FileCanBeOpened.
 std::int64_t FileSizeOf(std::string_view path);
 bool DeleteFileAt(std::string_view path);
+// True when a new file may take the place of path: it is not a folder, a file
+// there is not read-only, and its folder exists and takes new files. Read-only
+// means no write permission bit at all, so the answer is the same for every user.
+bool CanReplaceFile(std::string_view path);
 // Renames the file `from` over `to` in one step (the same file system); false, and
 // both files as they were, when that fails.
 bool RenameFileOver(std::string_view from, std::string_view to);

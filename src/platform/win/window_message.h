@@ -54,6 +54,7 @@ constexpr unsigned WM_MOUSEWHEEL = 0x020A;
 constexpr unsigned WM_ENTERMENULOOP = 0x0211;
 constexpr unsigned WM_EXITMENULOOP = 0x0212;
 constexpr unsigned WM_POWERBROADCAST = 0x0218;
+constexpr unsigned WM_SIZING = 0x0214;
 constexpr unsigned WM_ENTERSIZEMOVE = 0x0231;
 constexpr unsigned WM_EXITSIZEMOVE = 0x0232;
 constexpr unsigned WM_DROPFILES = 0x0233;

@@ -36,6 +36,8 @@ namespace zplat {
 namespace {
 
 class RenderWidget;
+// The edge a user's size drag moves (Qt does not say which one).
+constexpr WParam kSizingBottomRight = 8;
 
 struct WindowRecord {
     RenderWidget* widget = nullptr;
@@ -165,6 +167,7 @@ protected:
                 m_inSizeMove = true;
                 Send(WM_ENTERSIZEMOVE, 0, 0);
             }
+            Send(WM_SIZING, kSizingBottomRight, 0);
             m_sizeMoveEnd.start();
         }
         m_wasMaximized = kind == SIZE_MAXIMIZED;
