@@ -37,11 +37,15 @@ bool IsSpriteShape(int shape)
            shape == ZParticleLayer::kShapeSpheres3D;
 }
 
+bool g_spriteBatching = true;
+
 bool Is2DShape(int shape)
 {
     return shape == ZParticleLayer::kShapeRectangles2D || shape == ZParticleLayer::kShapeCircles2D;
 }
 }  // namespace
+
+void ZParticleLayer::SetSpriteBatching(bool on) { g_spriteBatching = on; }
 
 D3DXMATRIX BuildParticleMatrix(const D3DXVECTOR3& rotation, const D3DXVECTOR3& position, const D3DXVECTOR3& scale)
 {
@@ -125,9 +129,8 @@ bool ZParticleLayer::Render()
     return true;
 }
 
-void ZParticleLayer::DrawOne(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation,
-                             const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect,
-                             float transparency, ID3DXMesh* sprite, float specularity)
+D3DXMATRIX ZParticleLayer::ParticleWorld(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation,
+                                         const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect) const
 {
     const D3DXVECTOR3 r = slot % 2 == 0 ? -rotation : rotation;
     D3DXVECTOR3 p = TransformPoint(position, m_layerMatrix);
@@ -141,8 +144,14 @@ void ZParticleLayer::DrawOne(int slot, const D3DXVECTOR3& position, const D3DXVE
         if (length > 0.0f)
             p += bias * d / length;
     }
-    const D3DXMATRIX m =
-        BuildParticleMatrix(baseAngles + r, p, D3DXVECTOR3(particle.size, particle.size * aspect, particle.size));
+    return BuildParticleMatrix(baseAngles + r, p, D3DXVECTOR3(particle.size, particle.size * aspect, particle.size));
+}
+
+void ZParticleLayer::DrawOne(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation,
+                             const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect,
+                             float transparency, ID3DXMesh* sprite, float specularity)
+{
+    const D3DXMATRIX m = ParticleWorld(slot, position, rotation, particle, baseAngles, aspect);
     g_RenderDevice.SetWorldMatrix(m);
     g_RenderDevice.SetMaterialColour(particle.colour.x, particle.colour.y, particle.colour.z, 1.0f - transparency);
     if (m_choice[0] == kShapeModel3D)
@@ -178,6 +187,9 @@ void ZParticleLayer::DrawParticles(float specularity, float transparency)
             aspect = stage0.resolution[1] / stage0.resolution[0];
     }
     ID3DXMesh* sprite = m_model->GetMesh();
+    // Thousands of small sprites cost one draw each; without an effect they are one draw.
+    if (IsSpriteShape(shape) && m_effect == nullptr && g_spriteBatching && DrawSpritesBatched(base, aspect, sprite))
+        return;
     for (int i = 0; i < kPoolSize; ++i)
     {
         const ZParticle& particle = m_pool[static_cast<size_t>(i)];

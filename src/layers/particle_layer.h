@@ -7,6 +7,7 @@
 #include "show/layer.h"
 
 #include <memory>
+#include <vector>
 
 // One slot of the particle pool.
 struct ZParticle
@@ -74,6 +75,11 @@ public:
     ZXMesh* GetMesh() const { return m_model; }
     // The gravity of this step: Gravity, in the parent's space when there is a parent.
     D3DXVECTOR3 GetStepGravity() const;
+    // Sprites in one draw (the default), or one draw per sprite (for comparing the two in tests).
+    static void SetSpriteBatching(bool on);
+    // The world matrix a particle or trail sample of pool slot `slot` is drawn with.
+    D3DXMATRIX ParticleWorld(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation,
+                             const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect) const;
 
 private:
     void ApplyDefaults(const ZPropertyTriple (&values)[15]);
@@ -82,12 +88,18 @@ private:
     void DrawOne(int slot, const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, const ZParticle& particle,
                  const D3DXVECTOR3& baseAngles, float aspect, float transparency, ID3DXMesh* sprite,
                  float specularity);
+    // Draws every sprite (particles and trails, in the order DrawOne would) in one
+    // draw: the sprite's triangles placed by each one's world matrix here. Without
+    // an effect the device material is the same for all of them, so one draw shows
+    // what one draw per sprite shows. False when the sprite mesh cannot be read.
+    bool DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float aspect, ID3DXMesh* sprite);
 
     float m_accumulator = 0.0f;
     std::unique_ptr<ZParticle[]> m_pool;
     D3DXMATRIX m_layerMatrix;
     ZSpriteDescription m_description;
     ZBox m_box{};
+    std::vector<unsigned char> m_batch;  // the vertices of the batched draw, kept between frames
 };
 
 D3DXMATRIX BuildParticleMatrix(const D3DXVECTOR3& rotation, const D3DXVECTOR3& position, const D3DXVECTOR3& scale);

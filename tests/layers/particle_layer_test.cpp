@@ -90,6 +90,13 @@ protected:
     }
 };
 using ParticlePool = ParticleTest;
+
+// Sprite batching switched for a scope.
+struct ParticleLayerBatching
+{
+    explicit ParticleLayerBatching(bool on) { ZParticleLayer::SetSpriteBatching(on); }
+    ~ParticleLayerBatching() { ZParticleLayer::SetSpriteBatching(true); }
+};
 }  // namespace
 
 TEST(ParticleStep, SizeFollowsTheParabolaAndTheSlotIsFreedAtTheEnd)
@@ -285,6 +292,64 @@ TEST_F(ParticleTest, ShapeChoiceDecidesTheHeldMesh)
     EXPECT_FALSE(rendered);
 }
 
+// Sprites drawn in one draw cover what one draw per sprite covers: overlapping
+// particles with trails, turned and scaled, in each sprite shape.
+TEST_F(ParticleTest, SpritesInOneDrawShowWhatOneDrawPerSpriteShows)
+{
+    WhiteTexture white;
+    ZParticleLayer* layer = Add();
+    layer->SetValue(0, ZPropertyTriple{0, 0, 0});  // the particles' own positions are where they are drawn
+    layer->SetValue(8, ZPropertyTriple{20, 20, 20});
+    layer->SetValue(17, ZPropertyTriple{0.3f, 0, 0});  // blended, so the drawing order shows
+    for (int shape : {ZParticleLayer::kShapeRectangles2D, ZParticleLayer::kShapeCircles2D,
+                      ZParticleLayer::kShapeSpheres3D})
+    {
+        layer->SetChoice(0, shape);
+        ASSERT_TRUE(layer->LoadResources());
+        ZGfxFrame frame;
+        ASSERT_TRUE(Draw(layer, frame));  // takes the sprite mesh
+        for (int i = 0; i < 40; ++i)
+        {
+            ZParticle& p = layer->Particle(i);
+            p.Clear();
+            p.maximumAge = 10;
+            p.size = 12.0f + static_cast<float>(i % 7) * 3.0f;
+            p.rotation = D3DXVECTOR3(0.1f * static_cast<float>(i), 0.2f, 0.05f * static_cast<float>(i));
+            p.position = D3DXVECTOR3(static_cast<float>(i % 8) * 22.0f - 77.0f, static_cast<float>(i / 8) * 25.0f - 50.0f,
+                                     300.0f + static_cast<float>(i % 3) * 10.0f);
+            p.trailLength = p.trailCount = 3;
+            for (int s = 0; s < ZParticle::kTrailSamples; ++s)
+            {
+                p.trailPositions[s] = p.position + D3DXVECTOR3(4.0f * static_cast<float>(s + 1), -3.0f, 2.0f);
+                p.trailRotations[s] = p.rotation * 0.5f;
+            }
+        }
+        ZGfxFrame one, each;
+        ParticleLayerBatching batched(true);
+        ASSERT_TRUE(Draw(layer, one));
+        {
+            ParticleLayerBatching single(false);
+            ASSERT_TRUE(Draw(layer, each));
+        }
+        ASSERT_EQ(one.pixels.size(), each.pixels.size());
+        int drawn = 0, differing = 0, largest = 0;
+        for (int y = 0; y < one.height; ++y)
+            for (int x = 0; x < one.width; ++x)
+            {
+                drawn += IsBackground(each, x, y) ? 0 : 1;
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(At(one, x, y, c) - At(each, x, y, c)));
+                differing += d > 1 ? 1 : 0;
+                largest = std::max(largest, d);
+            }
+        EXPECT_GT(drawn, 2000) << "shape " << shape;
+        // Placing the corners here rounds differently from the device: at most a
+        // few edge pixels may fall the other way.
+        EXPECT_LE(differing, drawn / 500) << "shape " << shape << ", largest difference " << largest;
+    }
+}
+
 TEST_F(ParticleTest, EvenSlotsSpinTheOtherWay)
 {
     WhiteTexture white;
@@ -304,14 +369,14 @@ TEST_F(ParticleTest, EvenSlotsSpinTheOtherWay)
         p.position = D3DXVECTOR3(i == 0 ? -40.0f : 40.0f, 0, 0);
     }
     SetCamera();
-    layer->DrawParticles(0, 0);
-    // The last draw is slot 1 with roll +0.5; slot 0 turned by -0.5 came before.
+    // Slot 1 is drawn with roll +0.5; slot 0 is turned by -0.5.
+    const D3DXVECTOR3 noBase(0, 0, 0);
+    const ZParticle& odd = layer->GetParticle(1);
     const D3DXMATRIX expected = BuildParticleMatrix(D3DXVECTOR3(0, 0, 0.5f), D3DXVECTOR3(40, 0, 300),
                                                     D3DXVECTOR3(30, 30, 30));
-    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), expected);
-    layer->Particle(1).age = -1;
-    layer->DrawParticles(0, 0);
+    EXPECT_EQ(layer->ParticleWorld(1, odd.position, odd.rotation, odd, noBase, 1.0f), expected);
+    const ZParticle& even = layer->GetParticle(0);
     const D3DXMATRIX negated = BuildParticleMatrix(D3DXVECTOR3(0, 0, -0.5f), D3DXVECTOR3(-40, 0, 300),
                                                    D3DXVECTOR3(30, 30, 30));
-    EXPECT_EQ(g_RenderDevice.GetWorldMatrix(), negated);
+    EXPECT_EQ(layer->ParticleWorld(0, even.position, even.rotation, even, noBase, 1.0f), negated);
 }

@@ -390,6 +390,11 @@ TEST_F(PanelTest, TheTextBoxEditsTheTextAndShowingATextIsNoEdit)
     EXPECT_TRUE(text->GetText().isEqual(u"Typed"));
     EXPECT_TRUE(show.IsModified());
 
+    // The layer keeps at most 500 characters of a longer paste.
+    const std::u16string paste(600, u'a');
+    zplat::SetWindowText(Item(kPanelText), paste);
+    EXPECT_EQ(text->GetText().GetLength(), kPanelTextLimit);
+
     // A camera has no text: its text box is emptied and disabled.
     Select(0);
     EXPECT_EQ(Text(kPanelText), "");
