@@ -5,6 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const bool ready = (zmfuzz::SilenceOutput(), true);
+    (void)ready;
     const ZString path = zmfuzz::WriteInputZ("input.txt", data, size);
     {
         ZTextTableFile file(path, false);

@@ -7,6 +7,8 @@
 #include "foundation/control_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/modal_dialog_driver.h"
+#include "platform/win/dialogs.h"
+#include "resources/resources.h"
 #include "platform/win/controls.h"
 #include "platform/win/gdi.h"
 #include "resources/internet_help_dialog_templates.h"
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -415,6 +418,18 @@ TEST_F(DialogTest, TheEditorHooksOpenTheseDialogs)
     std::vector<int> opened;
     dialogs::SetDialogDriverForTesting([&opened](WindowHandle d, int id) {
         opened.push_back(id);
+        // Every control where its template puts it.
+        const DialogTemplate* resource = FindDialogResource(id);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(GetDialogTemplateId(d), id);
+        for (const ControlTemplate& c : resource->controls) {
+            Rect r;
+            ASSERT_TRUE(GetDlgItemRect(d, c.id, r)) << id << ": " << c.id;
+            EXPECT_EQ(r.left, c.x) << id << ": " << c.id;
+            EXPECT_EQ(r.top, c.y) << id << ": " << c.id;
+            EXPECT_EQ(r.Width(), c.width) << id << ": " << c.id;
+            EXPECT_EQ(r.Height(), c.height) << id << ": " << c.id;
+        }
         modal_test::CloseWindow(d);
     });
     ZEditorDialogs& hooks = EditorDialogs();
@@ -427,6 +442,37 @@ TEST_F(DialogTest, TheEditorHooksOpenTheseDialogs)
     SetEditorDialogs(nullptr);
     SetLayerDialogs(nullptr);
     EXPECT_EQ(opened, (std::vector<int>{201, 200, 202, 149, 176}));
+}
+
+// The templates keep every control inside the dialog, each id once, and no two
+// controls on top of each other (a group box only frames the others).
+TEST(InternetHelpTemplates, ControlsLieInsideTheirDialogsWithoutOverlapping)
+{
+    for (int id : {198, 199, 200, 201, 202, 149, 176}) {
+        SCOPED_TRACE(id);
+        const DialogTemplate* t = FindDialogResource(id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->id, id);
+        std::set<int> ids;
+        for (const ControlTemplate& c : t->controls) {
+            EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+            EXPECT_GE(c.x, 0);
+            EXPECT_GE(c.y, 0);
+            EXPECT_LE(c.x + c.width, t->width) << c.id;
+            EXPECT_LE(c.y + c.height, t->height) << c.id;
+        }
+        for (const ControlTemplate& a : t->controls)
+            for (const ControlTemplate& b : t->controls) {
+                if (&a >= &b || a.kind == ControlKind::GroupBox || b.kind == ControlKind::GroupBox)
+                    continue;
+                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                                   b.y + b.height <= a.y;
+                EXPECT_TRUE(apart) << a.id << " overlaps " << b.id;
+            }
+    }
+    const DialogTemplate* about = FindDialogResource(IDD_ABOUT);
+    EXPECT_EQ(about->width, 760);
+    EXPECT_EQ(about->height, 420);
 }
 
 // ---------------------------------------------------------------- drawing helpers

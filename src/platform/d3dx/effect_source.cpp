@@ -287,6 +287,7 @@ private:
                 if (arg.empty()) return Fail("shader argument expected");
                 call->arguments.push_back(arg);
                 if (Is(",")) Next();
+                else if (!Is(")")) return Fail("')' expected, found '" + Peek().text + "'");
             }
             Next();
             return true;
@@ -486,7 +487,9 @@ private:
             Expression(",)", &e);
             if (Peek().kind == Tok::End) return Fail("')' expected");
             if (e > b) f.parameters.push_back(text_.substr(b, e - b));
+            // A stray closing bracket stops the expression without being consumed.
             if (Is(",")) Next();
+            else if (!Is(")")) return Fail("')' expected, found '" + Peek().text + "'");
         }
         Next();
         if (Is(":")) {

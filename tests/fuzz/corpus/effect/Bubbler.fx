@@ -1,0 +1,105 @@
+string description = "The surface bubbles: swellings rise and fall over it as time passes.";
+
+// Vertices move along their normals by travelling waves of time and position.
+float4x4 WorldViewProjection;
+float4x4 World;
+float4x4 WorldInverseTranspose;
+float4 LightPos;
+float4 EyePos;
+float4 AmbientCol;
+float4 DiffuseCol;
+float4 SpecularCol;
+float Power;
+float Time;
+float4 MyTextureResolution0;
+
+texture MyTexture0;
+sampler2D ColourMap = sampler_state
+{
+    Texture = <MyTexture0>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+    AddressU = Wrap;
+    AddressV = Wrap;
+};
+
+struct LIT_VERTEX
+{
+    float4 Position : POSITION;
+    float2 UV : TEXCOORD0;
+    float3 Normal : TEXCOORD1;
+    float3 ToLight : TEXCOORD2;
+    float3 ToEye : TEXCOORD3;
+    float3 Tangent : TEXCOORD4;
+};
+
+// Lighting happens in world space, per pixel.
+LIT_VERTEX Light(float4 position, float3 normal, float2 uv, float3 tangent)
+{
+    LIT_VERTEX o;
+    float3 worldPos = mul(position, World).xyz;
+    o.Position = mul(position, WorldViewProjection);
+    o.UV = uv;
+    o.Normal = mul(normal, (float3x3)WorldInverseTranspose);
+    o.Tangent = mul(tangent, (float3x3)WorldInverseTranspose);
+    o.ToLight = LightPos.xyz - worldPos;
+    o.ToEye = EyePos.xyz - worldPos;
+    return o;
+}
+
+LIT_VERTEX LitVS(float4 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0, float3 tangent : TANGENT)
+{
+    return Light(position, normal, uv, tangent);
+}
+
+// Ambient plus diffuse light of light 0 (alpha from the material).
+float4 DiffuseLight(float3 n, float3 toLight)
+{
+    float4 light = AmbientCol + DiffuseCol * saturate(dot(n, normalize(toLight)));
+    light.a = DiffuseCol.a;
+    return light;
+}
+
+// The highlight of light 0.
+float3 Highlight(float3 n, float3 toLight, float3 toEye)
+{
+    float3 l = normalize(toLight);
+    float3 h = normalize(l + normalize(toEye));
+    return dot(n, l) > 0 ? SpecularCol.rgb * pow(saturate(dot(n, h)), max(Power, 1)) : float3(0, 0, 0);
+}
+
+// The layer's own texture, white when it has none.
+float4 OwnTexel(float2 uv)
+{
+    return MyTextureResolution0.x > 0 ? tex2D(ColourMap, uv) : float4(1, 1, 1, 1);
+}
+
+float Height = 0.12;
+
+LIT_VERTEX BubbleVS(float4 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0, float3 tangent : TANGENT)
+{
+    float3 p = position.xyz;
+    float bubble = sin(p.x * 7 + Time * 3.1) * sin(p.y * 6 - Time * 2.3) * sin(p.z * 5 + Time * 1.7);
+    position.xyz += normal * max(bubble, 0) * Height;
+    return Light(position, normal, uv, tangent);
+}
+
+float4 LitPS(LIT_VERTEX i) : COLOR
+{
+    float3 n = normalize(i.Normal);
+    float4 texel = OwnTexel(i.UV);
+    float4 colour = texel * DiffuseLight(n, i.ToLight);
+    colour.rgb += Highlight(n, i.ToLight, i.ToEye);
+    colour.a = texel.a * DiffuseCol.a;
+    return colour;
+}
+
+technique Bubbler
+{
+    pass P0
+    {
+        VertexShader = compile vs_2_0 BubbleVS();
+        PixelShader = compile ps_2_0 LitPS();
+    }
+}
