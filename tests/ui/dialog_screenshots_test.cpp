@@ -39,19 +39,23 @@ const QString& Folder()
 }
 
 // Lets the window system show and paint the dialog, and the dialog procedure
-// answer its paint messages.
+// answer its paint messages: until the window is exposed (at most 5 s on a
+// busy machine), then 300 ms more for the paint that follows.
 void Settle(QWidget* w)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < until) {
+    using Clock = std::chrono::steady_clock;
+    const auto pump = [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         WindowMessage m;
         while (PeekMessage(m, true))
             DispatchMessage(m);
-        if (w->windowHandle() && w->windowHandle()->isExposed() &&
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(250) > until)
-            break;
-    }
+    };
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < giveUp && !(w->windowHandle() && w->windowHandle()->isExposed()))
+        pump();
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < until)
+        pump();
 }
 
 struct Shot {
