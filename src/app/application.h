@@ -251,7 +251,7 @@ private:
     void EndLayerDrag();
     void HandleDroppedFiles(zplat::WindowHandle window, zplat::WParam drop);
     void LoadPresetIntoCurrentLayer(zplat::WindowHandle owner);
-    void AddCaptureLayer(zplat::WindowHandle owner);
+    void AddCaptureLayer();
     bool OnAttachCommand(zplat::WindowHandle owner, int command);
 
     std::unique_ptr<ZAppServices> m_services;

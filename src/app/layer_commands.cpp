@@ -86,13 +86,15 @@ int PresetClassOfLayer(const ZLayer& layer)
     }
 }
 
-ZString ZApplication::ChoosePreset(WindowHandle owner, int presetClass)
+// Like every dialog, the chooser belongs to the window holding the menu,
+// whichever window asked for it.
+ZString ZApplication::ChoosePreset(WindowHandle /*owner*/, int presetClass)
 {
     ZPresetDialogRecord record;
     record.presetClass = presetClass;
     const bool saved = m_skinInputEnabled;
     m_skinInputEnabled = false;
-    const std::intptr_t result = LayerDialogs().LoadPreset(Owner(m_services->GetDialogOwner(owner)), record);
+    const std::intptr_t result = LayerDialogs().LoadPreset(Owner(m_services->GetDialogOwner(GetRenderWindow())), record);
     m_skinInputEnabled = saved;
     if (result == kDialogPresetDefault)
         return ZString(kDefaultPreset);
@@ -197,7 +199,7 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
         return true;
     case kAddCapture:
         if (editable && room)
-            AddCaptureLayer(owner);
+            AddCaptureLayer();
         return true;
     case kAddAudio:
         addWithFile(PathAudio, [&](const ZString& path) { return std::make_unique<ZAudioLayer>(show, path); });
@@ -242,7 +244,7 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
             ZLayerPropertiesRecord record;
             record.name = current->GetName();
             record.link = current->GetLink();
-            if (LayerDialogs().SetLayerProperties(Owner(m_services->GetDialogOwner(owner)), record) == kDialogOk) {
+            if (LayerDialogs().SetLayerProperties(Owner(m_services->GetDialogOwner(GetRenderWindow())), record) == kDialogOk) {
                 current->SetName(record.name);
                 current->SetLink(record.link);
                 RefreshToolWindow(false, true);
@@ -266,11 +268,11 @@ bool ZApplication::OnLayerCommand(WindowHandle owner, int command)
     }
 }
 
-void ZApplication::AddCaptureLayer(WindowHandle owner)
+void ZApplication::AddCaptureLayer()
 {
     ZSettings* settings = GetSettings();
     const ZString current = settings ? settings->GetVideoCaptureDeviceName() : ZString();
-    if (!PickCaptureDevice(m_services->GetDialogOwner(owner), current, IDD_CAPTURE_DEVICE_CHOOSER,
+    if (!PickCaptureDevice(m_services->GetDialogOwner(GetRenderWindow()), current, IDD_CAPTURE_DEVICE_CHOOSER,
                            IDC_CHOOSER_COMBO))
         return;
     const int index = GetSelectedCaptureDeviceIndex();

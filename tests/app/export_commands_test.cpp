@@ -58,14 +58,22 @@ public:
 // The export dialogs end with OK; the settings are what the test put there.
 class OkDialogs : public ZEditorDialogs {
 public:
-    int movieDialogs = 0, pictureDialogs = 0;
+    int movieDialogs = 0, pictureDialogs = 0, sizeDialogs = 0;
+    std::deque<std::intptr_t> pictureAnswers;  // then OK
     std::intptr_t ExportMovie(std::uintptr_t, int, int) override {
         ++movieDialogs;
         return kDialogOk;
     }
     std::intptr_t ExportPicture(std::uintptr_t, int, int) override {
         ++pictureDialogs;
-        return kDialogOk;
+        if (pictureAnswers.empty()) return kDialogOk;
+        const std::intptr_t answer = pictureAnswers.front();
+        pictureAnswers.pop_front();
+        return answer;
+    }
+    std::intptr_t SetShowSize(std::uintptr_t, ZShowSizeRecord&) override {
+        ++sizeDialogs;
+        return kDialogCancel;
     }
 };
 
@@ -139,6 +147,10 @@ protected:
         app.DestroyDeviceResources();
         app.ReleaseDevice();
         app.ShutdownApplication();
+        // The graphics object the shell made goes as the shell's close would let it go.
+        IDirect3D9* d3d = app.GetDirect3D();
+        app.AttachForTesting(0, nullptr);
+        if (d3d) d3d->Release();
         if (IsWindow(window)) DestroyWindow(window);
         unsetenv("ZANTHMIROVA_HOME");
     }
@@ -308,6 +320,16 @@ TEST_F(ExportCommandsTest, FullFramesChosenInTheChooserExportsUncompressed) {
     EXPECT_TRUE(settings->GetEncoderName().isEmpty());
     RunExport();
     EXPECT_EQ(U32(ReadAll(path), 48), 11u);
+}
+
+TEST_F(ExportCommandsTest, SetResolutionOpensTheShowSizeDialogThenTheExportDialogAgain) {
+    settings->exportPictureMethod = 0;
+    dialogs.pictureAnswers = {kExportPictureSetResolution, kDialogCancel};
+    app.OnCommand(0, cmd::kExportPicture);
+    EXPECT_EQ(dialogs.sizeDialogs, 1);
+    EXPECT_EQ(dialogs.pictureDialogs, 2);
+    EXPECT_EQ(app.draws, 0);  // cancelled the second time: nothing grabbed
+    EXPECT_EQ(app.GetState(), Editing);
 }
 
 TEST_F(ExportCommandsTest, NothingIsExportedWhileNotEditing) {

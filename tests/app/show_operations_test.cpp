@@ -311,6 +311,33 @@ TEST_F(ShowOperations, UndoAndRedoKeepTheTimeAndLayerAndABadSnapshotChangesNothi
     EXPECT_TRUE(app.services->log.empty());
 }
 
+TEST_F(ShowOperations, FiftyFiveEditsUndoFortyNineTimesAndRedoThemAll) {
+    Adopt(NewShow());
+    ZShow* show = app.GetShow();
+    const int text = show->FindLastTextLayer();
+    show->GetLayer(text)->SetText(u"Edit 0");
+    show->MarkModified();  // the state before the first edit
+    for (int i = 1; i <= 55; ++i) {
+        show->GetLayer(text)->SetText(ZString::FromUtf8("Edit " + std::to_string(i)));
+        show->MarkModified();
+    }
+    auto current = [&] { return app.GetShow()->GetLayer(text)->GetText().ToUtf8(); };
+    // The ring holds 50 snapshots: 49 steps back, from edit 55 to edit 6.
+    for (int k = 1; k <= 49; ++k) {
+        app.UndoRedo(true);
+        ASSERT_EQ(current(), "Edit " + std::to_string(55 - k)) << "undo " << k;
+    }
+    app.UndoRedo(true);
+    EXPECT_EQ(current(), "Edit 6");  // the 50th does nothing
+    for (int k = 1; k <= 49; ++k) {
+        app.UndoRedo(false);
+        ASSERT_EQ(current(), "Edit " + std::to_string(6 + k)) << "redo " << k;
+    }
+    app.UndoRedo(false);
+    EXPECT_EQ(current(), "Edit 55");
+    EXPECT_EQ(app.GetCurrentLayerIndex(), text);
+}
+
 // ---- attached layers and clones ----
 
 int CountKind(const ZShow& show, int kind) {

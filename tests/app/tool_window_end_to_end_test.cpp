@@ -119,4 +119,42 @@ TEST_F(ToolWindowEndToEnd, TimelineClicksSeekTransportPlaysAndKeysDrag)
     Shot("tool_window_key_dragged.png");
 }
 
+TEST_F(ToolWindowEndToEnd, AddTextOnTheToolWindowAddsANewTextToTheShow)
+{
+    const fs::path errors = home / "stderr.txt";
+    program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
+    xsession::Server::Found render, tool;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            render = server->FindWindow("ZanthMirova DX9");
+            tool = server->FindWindow("ZanthMirova", true);
+            return render.viewable && tool.viewable && server->Pixel(tool.x + 423, tool.y + 150) == 0x0055EA;
+        },
+        30000))
+        << ReadAll(errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(Title(render.window).find(" *"), std::string::npos) << Title(render.window);
+    // Light pixels of the render area's lower half, where a new text does not
+    // overlap the start-up show's own.
+    auto lightPixels = [&] {
+        int width = 0, height = 0;
+        const std::vector<unsigned> screen = server->Grab(width, height);
+        int n = 0;
+        for (int y = render.y + render.height / 2; y < render.y + render.height - 20; ++y)
+            for (int x = render.x; x < render.x + render.width; ++x) {
+                const unsigned p = screen[static_cast<std::size_t>(y) * width + x];
+                n += Red(p) > 150 && Green(p) > 150 && Blue(p) > 150;
+            }
+        return n;
+    };
+    const int before = lightPixels();
+
+    // Add Text: the ninth button of the first row, after the About and the show groups.
+    ClickAt(tool.x + 356 + 16, tool.y + 2 + 16);
+    EXPECT_TRUE(WaitUntil([&] { return Title(render.window).find(" *") != std::string::npos; }, 5000))
+        << Title(render.window) << "\n" << ReadAll(errors);
+    EXPECT_TRUE(WaitUntil([&] { return lightPixels() > before + 50; }, 5000)) << before;
+    Shot("tool_window_text_added.png");
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include "sources/source_files.h"
 #include "ui/dialogs/dialog_runner.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace zplat;
 
 namespace {
@@ -260,9 +263,18 @@ LResult LoadPresetProc(const WindowMessage& m, ZPresetDialogRecord& record)
     if (m.message == WM_INITDIALOG) {
         dialogs::SetDialogTexts(d, kPresetList, false);
         dialogs::SetItemTexts(d, kPresetList, {{kDefaultButton, 3}});
-        if (g_pMediaFolders)
-            for (const ZString& name : ListPresetsOfClass(g_pMediaFolders->GetPresetsFolder(), record.presetClass))
+        if (g_pMediaFolders) {
+            std::vector<ZString> names = ListPresetsOfClass(g_pMediaFolders->GetPresetsFolder(), record.presetClass);
+            // An installed program keeps the user's own presets apart; a name
+            // found in both lists once (loading reads the user's first).
+            const ZString own = g_pMediaFolders->GetUserPresetsFolder();
+            if (!own.isEqual(g_pMediaFolders->GetPresetsFolder()))
+                for (const ZString& name : ListPresetsOfClass(own, record.presetClass))
+                    if (std::none_of(names.begin(), names.end(), [&](const ZString& n) { return n.isEqual(name); }))
+                        names.push_back(name);
+            for (const ZString& name : names)
                 DlgListBoxAddString(d, kPresetListBox, name);
+        }
         DlgListBoxSetSelection(d, kPresetListBox, 0);
         FocusDlgItem(d, kPresetListBox);
         return 0;
