@@ -2,10 +2,13 @@
 
 // Tests that ask for absurd sizes expect a failed allocation, not an abort. The
 // system's LLVM library (llvmpipe's shader compiler) frees with another form of
-// delete than it allocated with; that is not ours to mend.
+// delete than it allocated with; that is not ours to mend. This compiler's leak
+// checker mistakes some dynamic thread-local blocks for an old C library's layout
+// and, now and then, crashes at exit while scanning them: it does not follow
+// __tls_get_addr.
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1:alloc_dealloc_mismatch=0";
+    return "allocator_may_return_null=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0";
 }
 
 // Fontconfig keeps its configuration for the life of the process, the model

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3dx/effect_source.h"
+#include "platform/d3dx/effect_states.h"
 
 namespace {
 
@@ -45,6 +46,32 @@ TEST(EffectSource, ArgumentListsStillRead)
     ASSERT_EQ(source.techniques.size(), 1u);
     ASSERT_EQ(source.techniques[0].passes[0].pixelShader.arguments.size(), 1u);
     EXPECT_EQ(source.techniques[0].passes[0].pixelShader.arguments[0], "float2 ( 1 , 2 )");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectStates, WholeNumberStatesOutsideThirtyTwoBitsAreUnreadable)
+{
+    const zfx::StateInfo alphaRef = zfx::LookUpState("AlphaRef");
+    ASSERT_EQ(alphaRef.target, zfx::StateTarget::Render);
+    const struct
+    {
+        const char* value;
+        bool read;
+        DWORD result;
+    } cases[] = {{"128", true, 128}, {"-1", true, 0xFFFFFFFFu}, {"4294967295", true, 0xFFFFFFFFu},
+                 {"4294967296", false, 0}, {"1e999", false, 0}, {"-1e999", false, 0}};
+    for (const auto& c : cases)
+    {
+        DWORD v = 0;
+        EXPECT_EQ(zfx::ParseStateValue(alphaRef, c.value, &v), c.read) << c.value;
+        if (c.read)
+        {
+            EXPECT_EQ(v, c.result) << c.value;
+        }
+    }
 }
 
 }  // namespace

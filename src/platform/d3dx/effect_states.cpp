@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -182,6 +183,8 @@ bool ParseStateValue(const StateInfo& info, const std::string& value, DWORD* out
                 const float f = static_cast<float>(d);
                 std::memcpy(out, &f, sizeof f);
             } else {
+                // Whole numbers of 32 bits, negative ones wrapping as the device takes them.
+                if (!std::isfinite(d) || d <= -2147483649.0 || d >= 4294967296.0) return false;
                 *out = static_cast<DWORD>(static_cast<long long>(d));
             }
             return true;
