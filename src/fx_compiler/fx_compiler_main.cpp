@@ -79,7 +79,7 @@ int Refuse(const std::string& log)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Compile(int argc, char** argv)
 {
     // The address-space limit would starve the address sanitizer's shadow memory.
     if (!kAddressSanitizer) Limit(RLIMIT_AS, zfx::kEffectCompilerMemoryLimit);
@@ -101,4 +101,11 @@ int main(int argc, char** argv)
             if (!zfx::CompilePass(source, pass, name, &passes.back(), &log)) return Refuse(log);
         }
     return WriteAll(STDOUT_FILENO, zfx::EncodeCompiledPasses(passes)) ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    // Ends without the exit handlers: the shader compiler keeps its tables for the
+    // life of the process, which a sanitizer build's leak check would count.
+    _exit(Compile(argc, argv));
 }

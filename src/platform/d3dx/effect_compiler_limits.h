@@ -17,7 +17,7 @@ constexpr std::size_t kEffectMaxAnswer = std::size_t(16) << 20;  // bytes of the
 // A shader with more array elements than this (all arrays of the stage, each
 // counted with its element count) is refused before the device compiles it: the
 // shader models effects are written for have a few hundred registers at most.
-constexpr std::uint64_t kEffectMaxArrayElements = 65536;
+constexpr std::uint64_t kEffectMaxArrayElements = 4096;
 // Longest GLSL text of one shader stage handed to the device.
 constexpr std::size_t kEffectMaxGlsl = std::size_t(1) << 20;
 

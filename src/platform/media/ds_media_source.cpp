@@ -207,7 +207,8 @@ bool ClaimsOversizedVideo(const AVFormatContext* format)
 {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVCodecParameters* par = format->streams[i]->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !VideoSizeFits(par->width, par->height)) return true;
+        const bool picture = format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC;  // a sound file's cover
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !picture && !VideoSizeFits(par->width, par->height)) return true;
     }
     return false;
 }
