@@ -109,6 +109,33 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // The window once it shows and stands still: the program places its windows where
+    // the settings say right after showing them, so a position read too early is stale.
+    xsession::Server::Found Still(const std::string& title, bool exact = false)
+    {
+        xsession::Server::Found last, now;
+        WaitUntil(
+            [&] {
+                now = server->FindWindow(title, exact);
+                const bool same = now.viewable && now.window == last.window && now.x == last.x && now.y == last.y &&
+                                  now.width == last.width && now.height == last.height;
+                last = now;
+                if (!same)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                return same;
+            },
+            30000);
+        return now;
+    }
+
+    // The show's dark background near the render window's lower left corner: its first
+    // frame is presented (until then the window shows its light face).
+    bool ShowPresented(const xsession::Server::Found& render) const
+    {
+        const unsigned p = server->Pixel(render.x + 10, render.y + render.height - 40);
+        return render.viewable && Red(p) + Green(p) + Blue(p) < 200;
+    }
+
     // Does the keyboard focus lie in the window (or one of its children)?
     bool HasFocus(Window window) const
     {
