@@ -80,7 +80,7 @@ public:
         // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
         std::string text;
         const auto end = Clock::now() + std::chrono::seconds(60);
-        const std::regex served("port ([0-9]+)");
+        const std::regex served("port ([0-9]+) ");  // the whole number, not a first piece of it
         std::smatch match;
         while (pid_ > 0 && Clock::now() < end && !std::regex_search(text, match, served)) {
             pollfd p{out[0], POLLIN, 0};
