@@ -108,7 +108,7 @@ TEST_F(HostileEffectTest, BombsAreRefusedWithTheReason)
         {kDamaged / "macro-bomb.fx",
          {"error: the shader compiler ran out of memory", "error: the shader compiler took longer than"}},
         {kDamaged / "huge-local-array.fx",
-         {"error: an array of 16777216 elements is larger than the 65536 a shader may hold"}},
+         {"error: an array of 16777216 elements is larger than the 4096 a shader may hold"}},
     };
     for (const Case& c : cases) {
         const std::string name = c.path.filename().string();
@@ -125,6 +125,21 @@ TEST_F(HostileEffectTest, BombsAreRefusedWithTheReason)
         EXPECT_LT(Clock::now() - again, std::chrono::seconds(2)) << name;
     }
     ExpectGoodEffectCompiles();
+    // An array at the limit reaches the device and compiles there.
+    ZShaderEffect atLimit(device, WriteFile("array-at-limit.fx", R"(
+float4x4 WorldViewProjection;
+float4 DiffuseCol;
+struct V { float4 p : POSITION; float2 uv : TEXCOORD0; };
+V VS(float4 p : POSITION, float2 uv : TEXCOORD0) { V o; o.p = mul(p, WorldViewProjection); o.uv = uv; return o; }
+float4 PS(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 a[4096];
+    for (int i = 0; i < 4096; ++i) a[i] = DiffuseCol * (i / 4096.0);
+    return a[(int)(uv.x * 4095.0)];
+}
+technique T { pass P { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)"));
+    EXPECT_TRUE(atLimit.IsCompiled()) << atLimit.GetErrorText().ToUtf8();
 }
 
 TEST_F(HostileEffectTest, ACompilerProgramThatFailsFailsOnlyTheEffect)
