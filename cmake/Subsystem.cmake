@@ -39,6 +39,8 @@ function(zm_test_suite folder)
   if(ZM_SANITIZE)
     target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+  # Listing the tests loads the whole program: on a loaded machine that takes far longer than
+  # the default 5 seconds.
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
