@@ -24,6 +24,7 @@
 #include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
+#include "platform/sys/desktop_association.h"
 #include "platform/sys/path.h"
 #include "platform/win/accelerators.h"
 #include "platform/win/window_input.h"
@@ -76,9 +77,23 @@ public:
 ZManagerTextureSource g_meshTextureSource;
 }  // namespace
 
+bool ShouldRegisterShowExtension(const ZAssociationFacts& facts)
+{
+    if (facts.homeOverridden || facts.inBuildFolder)
+        return false;
+    return facts.installed || facts.associationMissing;
+}
+
 void ZAppServices::RegisterShowExtension()
 {
-    RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
+    ZAssociationFacts facts;
+    facts.homeOverridden = zplat::ProgramHomeIsOverridden();
+    facts.inBuildFolder = zplat::ProgramIsInBuildFolder();
+    facts.installed = !zplat::ProgramFolderIsWritable();
+    facts.associationMissing =
+        !zplat::DesktopAssociationExists("zm") || ReadClassesRootDefault(u".zm").isEmpty();
+    if (ShouldRegisterShowExtension(facts))
+        RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
 }
 
 void ZApplication::PlaceWindowFromSettings()
@@ -117,6 +132,8 @@ HRESULT ZApplication::InitApplication()
 
     g_pMediaFolders = new ZMediaFolders();
     NoteLifecycle("+ZMediaFolders");
+    // Movies whose export was killed leave their unfinished files in the AVI folder.
+    SweepKilledExports(g_pMediaFolders->GetFolder(PathExportsAvi));
 
     ZSettings* settings = new ZSettings();
     SetSettings(settings);

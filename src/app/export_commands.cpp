@@ -114,7 +114,11 @@ void ZApplication::ExportMovie(WindowHandle owner)
     // The old file stays until a complete movie takes its place; what could never
     // take it is refused before any frame is drawn.
     if (!CanReplaceFile(path.ToUtf8())) {
-        ShowMessage(ZString(u"Could not replace ") + DisplayPath(path), MESSAGE_ERROR);
+        // A new file in a folder that cannot be written is a write failure, not a replacement.
+        if (zplat::PathExists(path.ToUtf8()))
+            ShowMessage(ZString(u"Could not replace ") + DisplayPath(path), MESSAGE_ERROR);
+        else
+            ShowMessage(ZString(u"Could not write:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
         return;
     }
 

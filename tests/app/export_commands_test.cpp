@@ -289,6 +289,20 @@ TEST_F(ExportCommandsTest, AFileThatCannotBeReplacedIsRefusedBeforeExporting) {
     ::chmod(path.c_str(), 0644);
 }
 
+TEST_F(ExportCommandsTest, AMovieInAFolderThatCannotBeWrittenSaysCouldNotWrite) {
+    settings->exportMovieMethod = 0;
+    // Under a regular file no folder can be made, whoever runs the test.
+    std::ofstream(home / "plain.txt") << "not a folder";
+    const fs::path path = home / "plain.txt" / "movie.avi";
+    files.answers = {ZString::FromUtf8(path.string())};
+    app.OnCommand(0, cmd::kExportMovie);
+    EXPECT_EQ(app.GetState(), Editing);
+    EXPECT_EQ(app.GetExporter(), nullptr);
+    EXPECT_EQ(app.draws, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(BoxText(0), "Could not write:\n\n\"" + path.string() + "\"");
+}
+
 TEST_F(ExportCommandsTest, ACancelledCompressorChooserShowsTheExportError) {
     settings->exportMovieMethod = 2;
     settings->SetEncoderName(u"Kept");
