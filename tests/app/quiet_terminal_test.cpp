@@ -29,29 +29,17 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Runs the program to its end (at most 120 s); its exit code, -1 on timeout.
+// Runs the program to its end (at most 120 s) in exactly the environment given
+// (nothing inherited that could change what it prints), its standard output and
+// error in files; its exit code, -1 on timeout.
 int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out,
              const fs::path& err)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The environment given, nothing inherited that could change the output.
-        clearenv();
-        for (const std::string& e : env)
-            putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        FILE* o = std::fopen(out.c_str(), "w");
-        FILE* e = std::fopen(err.c_str(), "w");
-        if (o)
-            dup2(fileno(o), 1);
-        if (e)
-            dup2(fileno(e), 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> command = {"/usr/bin/env", "-i", "ZM_OUT=" + out.string()};
+    command.insert(command.end(), env.begin(), env.end());
+    command.insert(command.end(), {"/bin/sh", "-c", "exec \"$@\" >\"$ZM_OUT\"", "sh"});
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = xsession::Spawn(command, {}, err.string());
     int status = 0;
     const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 120000);
     if (!ended) {
