@@ -251,9 +251,9 @@ HRESULT ZApplication::ShutdownApplication()
             settings->SetWindow2({tool.left, tool.top, tool.right, tool.bottom});
         if (m_show)
             settings->par = m_show->GetPixelAspectRatio();
-        // Settings have no message of their own: a failed save goes to the debugger output.
+        // Settings have no message of their own: a failed save is a warning on the terminal.
         if (!settings->SaveSettings())
-            zplat::DebugOutput((ZString(u"Could not save the settings to \"") +
+            zplat::UserWarning((ZString(u"Could not save the settings to \"") +
                                 DisplayPath(SettingsFilePath()) + u"\"\n").View());
     }
     m_services->DestroyBars();

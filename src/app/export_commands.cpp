@@ -87,7 +87,10 @@ void ZApplication::ExportPicture(WindowHandle owner)
             ShowMessage(ZString(u"Error exporting picture:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
     }
     m_state = Editing;
+    m_loopsPlayed = 0;
     m_services->KeepToolWindowOnScreen();
+    // The grab drew the title of an export: the editor's own comes back.
+    UpdateTitle();
 }
 
 void ZApplication::ExportMovie(WindowHandle owner)

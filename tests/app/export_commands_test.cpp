@@ -346,6 +346,26 @@ TEST_F(ExportCommandsTest, SetResolutionOpensTheShowSizeDialogThenTheExportDialo
     EXPECT_EQ(app.GetState(), Editing);
 }
 
+TEST_F(ExportCommandsTest, TheEditorsTitleComesBackWhenAnExportEnds) {
+    app.UpdateTitle();
+    const std::u16string editing = GetWindowText(window);
+    ASSERT_NE(editing.find(u" (1/1)  "), std::u16string::npos);
+    ASSERT_EQ(editing.substr(editing.size() - 2), u"  ");  // no state text while editing
+    // A movie export ends on the show's last instant, one full pass later.
+    settings->exportMovieMethod = 0;
+    files.answers = {ZString::FromUtf8((home / "m.avi").string())};
+    app.OnCommand(0, cmd::kExportMovie);
+    RunExport();
+    ASSERT_EQ(app.GetState(), Editing);
+    EXPECT_EQ(GetWindowText(window), editing);
+    // A picture is drawn in the export state, which the title shows meanwhile.
+    settings->exportPictureMethod = 0;
+    files.answers = {ZString::FromUtf8((home / "p.bmp").string())};
+    app.OnCommand(0, cmd::kExportPicture);
+    ASSERT_TRUE(fs::exists(home / "p.bmp"));
+    EXPECT_EQ(GetWindowText(window), editing);
+}
+
 TEST_F(ExportCommandsTest, NothingIsExportedWhileNotEditing) {
     app.SetState(PlayingWindowed);
     app.OnCommand(0, cmd::kExportMovie);

@@ -319,8 +319,14 @@ bool IsWindowEnabled(WindowHandle window)
 
 void SetFocus(WindowHandle window)
 {
-    if (QWidget* w = detail::WidgetOf(window))
-        w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = detail::WidgetOf(window);
+    if (!w)
+        return;
+    // As on Windows, focusing a top-level window of the program activates it:
+    // keys go to it even when another of the program's windows was active.
+    if (w->isWindow() && w->isVisible() && !w->isActiveWindow())
+        w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 WindowHandle GetFocus()

@@ -1,4 +1,5 @@
 #include "platform/win/window_system.h"
+#include "platform/sys/debug_output.h"
 
 #include "platform/win/gdi_surface_qt.h"
 #include "platform/win/widget_handles.h"
@@ -25,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -306,6 +308,18 @@ bool InitWindowSystem()
         return true;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The toolkit's own notes (runtime folder, plugins, input methods) are for a
+    // developer: on the terminal only with the debug output on. Its critical
+    // messages stay.
+    static const QtMessageHandler toolkit = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtCriticalMsg && type != QtFatalMsg && !IsDebugOutputOn())
+            return;
+        if (toolkit)
+            toolkit(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     return QApplication::instance() != nullptr;
