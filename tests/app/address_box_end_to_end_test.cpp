@@ -77,11 +77,12 @@ TEST_F(AddressBoxEndToEnd, TypedPathsOpenWithEitherEnterAPickedEntryOpensAndAnUn
                            const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             XDo("mousemove " + std::to_string(fieldX) + " " + std::to_string(fieldY) + " click 1");
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!Poll([&] { return HasFocus(render.window); }, 5000))
+                continue;
             XDo("key ctrl+a");
             XDo("type --delay 15 '" + address + "'");
             XDo("key " + key);
-            if (WaitUntil(done, 30000))
+            if (Poll(done, 30000))
                 return true;
         }
         return false;
@@ -102,7 +103,7 @@ TEST_F(AddressBoxEndToEnd, TypedPathsOpenWithEitherEnterAPickedEntryOpensAndAnUn
         const auto before = server->ViewableWindows();
         XDo("mousemove " + std::to_string(render.x + render.width - 8) + " " + std::to_string(fieldY) + " click 1");
         xsession::Server::Found popup;
-        if (!WaitUntil(
+        if (!Poll(
                 [&] {
                     for (const auto& w : server->ViewableWindows()) {
                         bool known = false;
@@ -121,7 +122,7 @@ TEST_F(AddressBoxEndToEnd, TypedPathsOpenWithEitherEnterAPickedEntryOpensAndAnUn
             std::to_string(popup.y + popup.height / 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         XDo("click 1");
-        picked = WaitUntil(titleNames("typed.zm"), 30000);
+        picked = Poll(titleNames("typed.zm"), 30000);
     }
     EXPECT_TRUE(picked) << RenderTitle() << "\n" << ReadAll(errors);
 

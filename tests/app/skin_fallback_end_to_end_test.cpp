@@ -71,7 +71,7 @@ TEST_F(SkinFallbackEndToEnd, AStoredSkinOfTheWrongSizeIsReportedOnceAndTheShippe
             if (!MessageBox().viewable)
                 return true;
             TryXDo("windowfocus --sync " + std::to_string(box.window) + " key Return");
-            return WaitUntil([&] { return !MessageBox().viewable; }, 2000);
+            return Poll([&] { return !MessageBox().viewable; }, 2000);
         },
         30000));
 
@@ -135,7 +135,7 @@ TEST_F(SkinFallbackEndToEnd, AStoredSkinOfTheWrongSizeIsReportedOnceAndTheShippe
             if (reaped())
                 return true;
             TryXDo("windowfocus --sync " + std::to_string(render.window) + " key Escape");
-            return WaitUntil(reaped, 3000);
+            return Poll(reaped, 3000);
         },
         60000);
     ASSERT_TRUE(ended);

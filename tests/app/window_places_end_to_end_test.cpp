@@ -199,7 +199,7 @@ TEST_F(WindowPlacesEndToEnd, FiveStartsLeaveBothWindowsWhereTheyWere)
                 if (reaped())
                     return true;
                 TryXDo("windowactivate --sync " + std::to_string(client) + " key Escape");
-                return WaitUntil(reaped, 3000);
+                return Poll(reaped, 3000);
             },
             60000);
         ASSERT_TRUE(ended);
