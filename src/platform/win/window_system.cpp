@@ -313,14 +313,20 @@ void ApplyOuterRect(QWidget* w, const QRect& outer)
     auto* render = dynamic_cast<RenderWidget*>(w);
     if (render)
         render->programmaticResize = true;
-    // One client-area request, the frame's margins taken off: moving the frame
-    // and resizing separately would let the resize put back the old position.
-    const QRect frame = w->frameGeometry();
-    const QRect inner = w->geometry();
-    const QPoint client = outer.topLeft() + (inner.topLeft() - frame.topLeft());
-    const int dw = frame.width() - inner.width();
-    const int dh = frame.height() - inner.height();
-    w->setGeometry(client.x(), client.y(), std::max(1, outer.width() - dw), std::max(1, outer.height() - dh));
+    if (FrameKnown(w)) {
+        // One client-area request, the frame's margins taken off.
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        const QPoint client = outer.topLeft() + (inner.topLeft() - frame.topLeft());
+        const int dw = frame.width() - inner.width();
+        const int dh = frame.height() - inner.height();
+        w->setGeometry(client.x(), client.y(), std::max(1, outer.width() - dw), std::max(1, outer.height() - dh));
+    } else {
+        // A window not shown yet takes the position as its frame's once it shows,
+        // where the window system knows the frame by then.
+        w->move(outer.topLeft());
+        w->resize(std::max(1, outer.width()), std::max(1, outer.height()));
+    }
     if (render)
         render->programmaticResize = false;
 }
