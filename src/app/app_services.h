@@ -92,7 +92,10 @@ public:
     virtual void UpdateMenus() {}
     // ---- what the menu commands change ----
     virtual void DestroyBrowserBar() {}
-    virtual void ReloadSkin(const ZString& /*path*/) {}
+    // True when the skin was taken; a refused skin is reported once.
+    virtual bool ReloadSkin(const ZString& /*path*/) { return true; }
+    // Whether a skin file would be taken (a refused one is reported).
+    virtual bool CheckSkin(const ZString& /*path*/) { return true; }
     virtual bool IsMenuOnRenderWindow() { return true; }
     // Asks the user to uncover the render window before a grab (the tool window may lie on it).
     virtual void WarnIfRenderWindowCovered() {}

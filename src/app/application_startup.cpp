@@ -96,6 +96,15 @@ void ZAppServices::RegisterShowExtension()
         RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
 }
 
+void ZApplication::FallBackFromRefusedSkin(ZSettings& settings)
+{
+    // Checked once here, so a refused skin is reported once rather than by
+    // each bar, and the bars draw the shipped skin's buttons instead of blanks.
+    const ZString shipped = ZSettings::ShippedSkinPath();
+    if (settings.GetSkin() != shipped && !m_services->CheckSkin(settings.GetSkin()))
+        settings.SetSkin(shipped);
+}
+
 void ZApplication::PlaceWindowFromSettings()
 {
     ZSettings* settings = GetSettings();
@@ -190,6 +199,7 @@ HRESULT ZApplication::InitApplication()
 
     if (options.showPath.isEmpty()) {
         m_services->RegisterShowExtension();
+        FallBackFromRefusedSkin(*settings);
         if (!m_services->CreateToolWindow())
             return E_FAIL;
         if (settings->browserMode)
@@ -212,11 +222,17 @@ HRESULT ZApplication::InitApplication()
         if (!m_show)
             return E_FAIL;
     } else {
-        if (settings->browserMode && !options.parentWindow)
+        if (settings->browserMode && !options.parentWindow) {
+            FallBackFromRefusedSkin(*settings);
             m_services->CreateBrowserBar();
+        }
         m_services->ApplyLanguage();
         m_skinInputEnabled = true;
         OpenShow(0, options.showPath, true, true, true, true);
+        // A snapshot is asked of the named show: without it the run fails
+        // rather than picture the default show in its place.
+        if (!m_show && !options.exportPicturePath.isEmpty())
+            return D3DAPPERR_MEDIANOTFOUND;
         if (!m_show)
             NewShow(u"Zanth\nMirova", ZString());
         if (!m_show)
