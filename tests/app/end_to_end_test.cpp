@@ -108,6 +108,19 @@ BmpFacts ReadBmp(const fs::path& path) {
     return facts;
 }
 
+// A batch snapshot of a show that cannot be opened (missing, or a picture
+// given as the show) writes no picture and tells the script by its exit code.
+TEST_F(EndToEnd, ABatchSnapshotOfAShowThatCannotBeOpenedWritesNothingAndFails) {
+    fs::copy_file(fs::path(ZM_SOURCE_DIR) / "media" / "Textures" / "bix.png", home / "picture.png");
+    for (const fs::path& named : {home / "nonexistent.zm", home / "picture.png"}) {
+        const fs::path out = home / "out.bmp";
+        pid_t p = Spawn({program, named.string(), "/E=" + out.string(), "/Q", "/S"}, env);
+        const int code = WaitFor(p, 60000);
+        EXPECT_EQ(code, 1) << named;
+        EXPECT_FALSE(fs::exists(out)) << named;
+    }
+}
+
 // Fullscreen without a window manager: the window takes the screen itself, so
 // the frame and the snapshot are the screen's size.
 TEST_F(EndToEnd, FullscreenWithoutAWindowManagerSnapshotsTheWholeScreen) {
