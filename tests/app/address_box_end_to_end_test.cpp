@@ -59,9 +59,12 @@ TEST_F(AddressBoxEndToEnd, TypedPathsOpenWithEitherEnterAPickedEntryOpensAndAnUn
     int rowTop = -1;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            render = server->FindWindow("ZanthMirova DX9");
+            // The program places its window from the settings right after showing it:
+            // the address box is probed and clicked where the window stands still.
+            render = Still("ZanthMirova DX9");
             if (!render.viewable)
                 return false;
+            rowTop = -1;
             for (int y = 2; y < 80 && rowTop < 0; ++y)
                 if (blueBall(server->Pixel(render.x + render.width - 16, render.y + y)))
                     rowTop = y - 2;
