@@ -207,9 +207,10 @@ TEST_F(HttpMediaTest, AMoviePlaysLoopsAndSeeksAsAFileDoes)
     for (int k : {3, 0, 7, 2, 9, 1}) {
         manager.SeekAllFrameExact(k * 40 + 10);
         // The seek waits 2 s at most; on a loaded machine the frame may come later,
-        // and it is still the one asked for.
-        EXPECT_TRUE(WaitFor([&] { return movie->GetMovieGraph()->GetRenderer()->GetTakeFrameState() == -1; }, 60000))
-            << k;
+        // and it is still the one asked for. Taken, the graph pauses (as the seek
+        // does when the frame comes in time), so no later frame is on its way when
+        // the next seek starts.
+        EXPECT_TRUE(WaitFor([&] { return movie->GetMovieGraph()->IsFrameTaken(); }, 60000)) << k;
         EXPECT_EQ(Texel(stage.texture, 5, 5), kColours[size_t(k)]) << "frame " << k;
     }
     // Plays to the end, loops and plays to the end again.
