@@ -12,10 +12,12 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "foundation/message_box.h"
+#include "engine/render_device.h"
 #include "show/show.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,79 @@ void BM_ShowreelFrameLoop(benchmark::State& state)
     CloseApp(app);
 }
 BENCHMARK(BM_ShowreelFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8.0);
+
+
+// The showreel at 1920 x 1080 in the frame loop (as BM_ShowreelFrameLoop, the
+// render window made full HD), and beside it in the same run llvmpipe's fill
+// limit for as many layers: each frame cleared, then one alpha-blended quad
+// over the whole frame for every layer of the show, then presented (the same
+// device, window and present). "fps" is the show's rate, "fill_fps" the
+// reference's, "vs_fill" their ratio.
+void BM_ShowreelFrameLoopHd(benchmark::State& state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
+    static const std::string home = (std::filesystem::temp_directory_path() / "zm_bench_showreel").string();
+    std::filesystem::create_directories(home);
+    setenv("ZANTHMIROVA_HOME", home.c_str(), 1);
+    const std::filesystem::path show =
+        std::filesystem::path(ZM_BINARY_DIR) / "Media" / "Shows" / "Showreel" / "Showreel.zm";
+    if (!std::filesystem::exists(show)) {
+        state.SkipWithError("the showreel is not in the build's Media tree");
+        return;
+    }
+    CommandLineOptions() = ZCommandLineOptions();
+    CommandLineOptions().showPath = ZString::FromUtf8(show.string());
+    CommandLineOptions().looping = true;
+    CommandLineOptions().silent = true;
+    MessageBoxCapture quiet;
+    ZGraphicsApp::ResetProcessStateForTesting();
+    ZApplication app;
+    if (FAILED(app.CreateMainWindow())) {
+        state.SkipWithError("no device");
+        return;
+    }
+    zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 1920, 1080});
+    app.HandleSizeChange();
+    app.SetLooping(true);
+    app.Play(0);
+    for (int i = 0; i < 20; ++i)
+        app.RenderStep();
+    const int layers = app.GetShow() ? app.GetShow()->GetLayerCount() : 0;
+    constexpr int kFrames = 150;  // six seconds of the show at 25 frames a second
+    double showSeconds = 0, fillSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            app.RenderStep();
+        const auto shown = std::chrono::steady_clock::now();
+        IDirect3DDevice9* device = app.GetDevice();
+        for (int i = 0; i < kFrames && device; ++i) {
+            device->BeginScene();
+            g_RenderDevice.ClearTargetAndDepth(0xFF000000);
+            for (int l = 0; l < std::max(layers, 1); ++l) {
+                g_RenderDevice.ApplyMaterialState(nullptr, ZTextureStage::Empty(), ZTextureStage::Empty(), 0, 0.5f,
+                                                  0.6f, 0.7f, 0, 0.5f, false, false, false);
+                g_RenderDevice.DrawFullScreenQuad(0x80FFFFFF, 0, 1, 0, 1, nullptr);
+            }
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        const auto filled = std::chrono::steady_clock::now();
+        showSeconds += std::chrono::duration<double>(shown - start).count();
+        fillSeconds += std::chrono::duration<double>(filled - shown).count();
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    }
+    const double frames = double(kFrames) * double(state.iterations());
+    state.counters["fps"] = showSeconds > 0 ? frames / showSeconds : 0.0;
+    state.counters["fill_fps"] = fillSeconds > 0 ? frames / fillSeconds : 0.0;
+    state.counters["vs_fill"] = fillSeconds > 0 && showSeconds > 0 ? fillSeconds / showSeconds : 0.0;
+    state.counters["layers"] = layers;
+    state.counters["width"] = app.GetRenderWidth();
+    state.counters["height"] = app.GetRenderHeight();
+    CloseApp(app);
+}
+BENCHMARK(BM_ShowreelFrameLoopHd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 
 void BM_ShowreelPlayerLoop(benchmark::State& state)

@@ -388,18 +388,22 @@ HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, co
     const int h = static_cast<int>(params_.BackBufferHeight);
     presented_.width = w;
     presented_.height = h;
+    presented_.topRowFirst = true;  // GL's first row is the top one here
     presented_.pixels.resize(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // GL's first row is the top one here; the frame is handed out bottom-up.
-    readRows_.resize(presented_.pixels.size());
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, readRows_.data());
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(presented_.pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes,
-                    readRows_.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-    if (params_.BackBufferFormat == D3DFMT_X8R8G8B8)
-        for (size_t i = 3; i < presented_.pixels.size(); i += 4) presented_.pixels[i] = 0xFF;
+    // Read once, straight into the frame: whoever needs the rows bottom-up
+    // turns them while copying anyway (GetPresentedFrame).
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, presented_.pixels.data());
+    if (params_.BackBufferFormat == D3DFMT_X8R8G8B8) {
+        std::uint8_t* bytes = presented_.pixels.data();
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, bytes + i * 4, 4);
+            p |= 0xFF000000u;
+            std::memcpy(bytes + i * 4, &p, 4);
+        }
+    }
     hasPresented_ = true;
     GlDrainDeletes();
     if (sink_) sink_(presented_, destWindowOverride ? destWindowOverride : params_.hDeviceWindow);
@@ -421,7 +425,16 @@ HRESULT GlDevice::GetBackBuffer(UINT, UINT index, D3DBACKBUFFER_TYPE, IDirect3DS
 
 bool GlDevice::GetPresentedFrame(ZGfxFrame* frame) {
     if (!frame || !hasPresented_) return false;
-    *frame = presented_;
+    // Handed out bottom-up: the rows are turned in the one copy made here.
+    const int w = presented_.width, h = presented_.height;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    frame->width = w;
+    frame->height = h;
+    frame->topRowFirst = false;
+    frame->pixels.resize(presented_.pixels.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes,
+                    presented_.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
     return true;
 }
 
