@@ -16,9 +16,11 @@
 #include "show/show.h"
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,10 +80,13 @@ BENCHMARK(BM_ShowreelFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 
 // The showreel at 1920 x 1080 in the frame loop (as BM_ShowreelFrameLoop, the
 // render window made full HD), and beside it in the same run llvmpipe's fill
-// limit for as many layers: each frame cleared, then one alpha-blended quad
-// over the whole frame for every layer of the show, then presented (the same
-// device, window and present). "fps" is the show's rate, "fill_fps" the
-// reference's, "vs_fill" their ratio.
+// limit for the same pixels: the fragments the show's frames draw are counted
+// (an occlusion query around each frame), then frames of as many whole-frame
+// alpha-blended quads (the count rounded, at least one) are cleared, drawn
+// and presented on the same device and window. "fps" is the show's rate,
+// "fill_mpix" the reference's fill in megapixels a second, "fill_limit_fps"
+// the frame rate that fill allows for the show's own pixels ("draw_layers":
+// the show's fragments a frame in whole frames; "layers": its layer count).
 void BM_ShowreelFrameLoopHd(benchmark::State& state)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -112,10 +117,25 @@ void BM_ShowreelFrameLoopHd(benchmark::State& state)
     app.Play(0);
     for (int i = 0; i < 20; ++i)
         app.RenderStep();
-    const int layers = app.GetShow() ? app.GetShow()->GetLayerCount() : 0;
+    const double area = double(app.GetRenderWidth()) * double(app.GetRenderHeight());
     constexpr int kFrames = 150;  // six seconds of the show at 25 frames a second
-    double showSeconds = 0, fillSeconds = 0;
+    double showSeconds = 0, fillSeconds = 0, showFragments = 0, fillFragments = 0;
+    GLuint query = 0;
+    glGenQueries(1, &query);
     for (auto _ : state) {
+        // The fragments are counted in a pass of their own, so that waiting for
+        // the query's answer is not timed.
+        double fragments = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+            app.RenderStep();
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint64 passed = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &passed);
+            fragments += double(passed);
+        }
+        const double perFrame = fragments / kFrames;
+        const int quads = std::max(1, int(std::lround(perFrame / area)));
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i)
             app.RenderStep();
@@ -124,7 +144,7 @@ void BM_ShowreelFrameLoopHd(benchmark::State& state)
         for (int i = 0; i < kFrames && device; ++i) {
             device->BeginScene();
             g_RenderDevice.ClearTargetAndDepth(0xFF000000);
-            for (int l = 0; l < std::max(layers, 1); ++l) {
+            for (int l = 0; l < quads; ++l) {
                 g_RenderDevice.ApplyMaterialState(nullptr, ZTextureStage::Empty(), ZTextureStage::Empty(), 0, 0.5f,
                                                   0.6f, 0.7f, 0, 0.5f, false, false, false);
                 g_RenderDevice.DrawFullScreenQuad(0x80FFFFFF, 0, 1, 0, 1, nullptr);
@@ -135,13 +155,18 @@ void BM_ShowreelFrameLoopHd(benchmark::State& state)
         const auto filled = std::chrono::steady_clock::now();
         showSeconds += std::chrono::duration<double>(shown - start).count();
         fillSeconds += std::chrono::duration<double>(filled - shown).count();
+        showFragments += fragments;
+        fillFragments += double(quads) * area * kFrames;
         state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
     }
+    glDeleteQueries(1, &query);
     const double frames = double(kFrames) * double(state.iterations());
+    const double fillRate = fillSeconds > 0 ? fillFragments / fillSeconds : 0.0;  // fragments a second
     state.counters["fps"] = showSeconds > 0 ? frames / showSeconds : 0.0;
-    state.counters["fill_fps"] = fillSeconds > 0 ? frames / fillSeconds : 0.0;
-    state.counters["vs_fill"] = fillSeconds > 0 && showSeconds > 0 ? fillSeconds / showSeconds : 0.0;
-    state.counters["layers"] = layers;
+    state.counters["fill_mpix"] = fillRate / 1e6;
+    state.counters["fill_limit_fps"] = showFragments > 0 ? fillRate / (showFragments / frames) : 0.0;
+    state.counters["draw_layers"] = frames > 0 && area > 0 ? showFragments / frames / area : 0.0;
+    state.counters["layers"] = app.GetShow() ? app.GetShow()->GetLayerCount() : 0;
     state.counters["width"] = app.GetRenderWidth();
     state.counters["height"] = app.GetRenderHeight();
     CloseApp(app);

@@ -44,7 +44,7 @@ public:
 
 // A presented frame: rows bottom-up (top row first where topRowFirst is set:
 // the frame a present sink gets, as read from the device), 4 bytes per pixel
-// in the order B, G, R, A.
+// in the order B, G, R, A (the sink's A undefined for an X8R8G8B8 back buffer).
 struct ZGfxFrame {
     int width = 0;
     int height = 0;

@@ -394,16 +394,9 @@ HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, co
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     // Read once, straight into the frame: whoever needs the rows bottom-up
     // turns them while copying anyway (GetPresentedFrame).
+    // An X8R8G8B8 back buffer has no alpha: what the sink gets there is
+    // undefined (the window shows every frame opaque); GetPresentedFrame sets it.
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, presented_.pixels.data());
-    if (params_.BackBufferFormat == D3DFMT_X8R8G8B8) {
-        std::uint8_t* bytes = presented_.pixels.data();
-        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
-            std::uint32_t p;
-            std::memcpy(&p, bytes + i * 4, 4);
-            p |= 0xFF000000u;
-            std::memcpy(bytes + i * 4, &p, 4);
-        }
-    }
     hasPresented_ = true;
     GlDrainDeletes();
     if (sink_) sink_(presented_, destWindowOverride ? destWindowOverride : params_.hDeviceWindow);
@@ -432,9 +425,21 @@ bool GlDevice::GetPresentedFrame(ZGfxFrame* frame) {
     frame->height = h;
     frame->topRowFirst = false;
     frame->pixels.resize(presented_.pixels.size());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes,
-                    presented_.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    const bool opaque = params_.BackBufferFormat == D3DFMT_X8R8G8B8;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* to = frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes;
+        const std::uint8_t* from = presented_.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        if (!opaque) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, from + static_cast<size_t>(x) * 4, 4);
+            p |= 0xFF000000u;
+            std::memcpy(to + static_cast<size_t>(x) * 4, &p, 4);
+        }
+    }
     return true;
 }
 
