@@ -1,7 +1,8 @@
 // Turning a decoded picture into texture levels: a 1920 x 1080 frame grows to
 // 2048 x 2048 (tent resampling) and gets its full mip chain; a 1024 x 1024
 // picture only gets its chain. HdVersusSquare prepares both in turn and gives
-// each one's time and their ratio from the same run.
+// each one's time and their ratio from the same run (after one untimed
+// preparation of each).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,6 +50,10 @@ void HdVersusSquare(benchmark::State& state)
         benchmark::DoNotOptimize(levels.faces.data());
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // Once each before timing: the first levels of a fresh process fault their
+    // pages in, which on a loaded machine can cost more than the work itself.
+    prepare(hd);
+    prepare(square);
     for (auto _ : state) {
         hdSeconds += prepare(hd);
         squareSeconds += prepare(square);

@@ -20,6 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/movie_libraries.h"
 #include "platform/gfx/gfx_config.h"
 #include "platform/gfx/gl_context.h"
 #include "platform/media/media_config.h"

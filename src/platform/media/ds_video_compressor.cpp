@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/movie_libraries.h"
 #include <algorithm>
 #include <map>
 #include <mutex>
