@@ -81,7 +81,8 @@ int Refuse(const std::string& log)
 
 int Compile(int argc, char** argv)
 {
-    // The address-space limit would starve the address sanitizer's shadow memory.
+    // The address-space limit would starve the address sanitizer's shadow memory; a
+    // sanitizer build limits its resident memory instead (src/CMakeLists.txt).
     if (!kAddressSanitizer) Limit(RLIMIT_AS, zfx::kEffectCompilerMemoryLimit);
     Limit(RLIMIT_CPU, zfx::kEffectCompilerCpuSeconds);
     Limit(RLIMIT_CORE, 0);
