@@ -86,7 +86,9 @@ int Compile(int argc, char** argv)
     if (!kAddressSanitizer) Limit(RLIMIT_AS, zfx::kEffectCompilerMemoryLimit);
     Limit(RLIMIT_CPU, zfx::kEffectCompilerCpuSeconds);
     Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_FSIZE, 0);
+    // It writes no file, but its standard error may be one (the report of a crash,
+    // kept for fuzzing and tests): at 0 that report's first write would end it.
+    Limit(RLIMIT_FSIZE, 1 << 20);
     std::set_new_handler(&OutOfMemory);
 
     const std::string name = argc > 1 ? argv[1] : "effect";
