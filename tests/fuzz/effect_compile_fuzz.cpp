@@ -7,7 +7,6 @@
 // standard error), and one whose report runs through our own code stops the fuzzer
 // as a crash of this target. The framework parse also runs here, so that the fuzzer
 // is guided by the structure of the effects it makes.
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
