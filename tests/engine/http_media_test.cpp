@@ -4,10 +4,13 @@
 // once, and the show's restarts after it neither read nor log again.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 const std::vector<unsigned> kColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF,
                                         0xFF00FF, 0x808080, 0xFFFFFF, 0x400000, 0x004000};
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 20000)
+bool WaitFor(const std::function<bool()>& condition, int ms = 60000)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
@@ -61,7 +64,8 @@ unsigned Texel(IDirect3DBaseTexture9* base, int x, int y)
 }
 
 // `python3 -m http.server` on a free port of 127.0.0.1, serving a folder; killed
-// when the object goes.
+// when the object goes. Ready once it has answered a request: its banner alone is
+// not enough on a loaded machine.
 class LocalHttpServer {
 public:
     explicit LocalHttpServer(const std::string& folder)
@@ -77,29 +81,42 @@ public:
         if (posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
+        // The read end stays open while the server lives: unbuffered, it writes its
+        // banner's line end apart from the text, and a closed pipe would end it then.
+        banner_ = out[0];
+        // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ...\n"
         std::string text;
         const auto end = Clock::now() + std::chrono::seconds(60);
-        const std::regex served("port ([0-9]+) ");  // the whole number, not a first piece of it
+        const std::regex served("port ([0-9]+) .*\n");  // the whole line
         std::smatch match;
         while (pid_ > 0 && Clock::now() < end && !std::regex_search(text, match, served)) {
-            pollfd p{out[0], POLLIN, 0};
+            pollfd p{banner_, POLLIN, 0};
             if (poll(&p, 1, 200) <= 0) continue;
             char buffer[256];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            const ssize_t n = read(banner_, buffer, sizeof buffer);
             if (n <= 0) break;
             text.append(buffer, std::size_t(n));
         }
-        close(out[0]);
-        if (std::regex_search(text, match, served)) port_ = std::stoi(match[1]);
+        if (!std::regex_search(text, match, served)) return;
+        const int port = std::stoi(match[1]);
+        while (Clock::now() < end) {
+            if (Answers(port)) {
+                port_ = port;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     ~LocalHttpServer() { Stop(); }
     void Stop()
     {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (banner_ >= 0) close(banner_);
+        banner_ = -1;
     }
     int Port() const { return port_; }
     std::string Url(const std::string& name) const
@@ -108,8 +125,36 @@ public:
     }
 
 private:
+    // True when a HEAD request for the folder gets an http status line back.
+    static bool Answers(int port)
+    {
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string reply;
+        const char request[] = "HEAD / HTTP/1.0\r\n\r\n";
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            send(s, request, sizeof request - 1, MSG_NOSIGNAL) == ssize_t(sizeof request - 1)) {
+            const auto end = Clock::now() + std::chrono::seconds(20);
+            while (reply.size() < 12 && Clock::now() < end) {
+                pollfd p{s, POLLIN, 0};
+                if (poll(&p, 1, 200) <= 0) continue;
+                char buffer[64];
+                const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                reply.append(buffer, std::size_t(n));
+            }
+        }
+        close(s);
+        return reply.rfind("HTTP/1.", 0) == 0;
+    }
+
     pid_t pid_ = -1;
     int port_ = 0;
+    int banner_ = -1;
 };
 
 // Counts FFmpeg's error lines while it lives.
@@ -161,7 +206,10 @@ TEST_F(HttpMediaTest, AMoviePlaysLoopsAndSeeksAsAFileDoes)
     // Frame-exact seeks, back and forth (backwards means from the start again).
     for (int k : {3, 0, 7, 2, 9, 1}) {
         manager.SeekAllFrameExact(k * 40 + 10);
-        EXPECT_EQ(movie->GetMovieGraph()->GetRenderer()->GetTakeFrameState(), -1) << k;
+        // The seek waits 2 s at most; on a loaded machine the frame may come later,
+        // and it is still the one asked for.
+        EXPECT_TRUE(WaitFor([&] { return movie->GetMovieGraph()->GetRenderer()->GetTakeFrameState() == -1; }, 60000))
+            << k;
         EXPECT_EQ(Texel(stage.texture, 5, 5), kColours[size_t(k)]) << "frame " << k;
     }
     // Plays to the end, loops and plays to the end again.

@@ -202,8 +202,7 @@ private:
     std::unique_ptr<FfpProgramCache> programs_;
     GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
     GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
-    ZGfxFrame presented_;
-    std::vector<std::uint8_t> readRows_;
+    ZGfxFrame presented_;  // rows top first, as read
     bool hasPresented_ = false;
     ZGfxPresentSink sink_;
 };

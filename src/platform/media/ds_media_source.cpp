@@ -86,7 +86,9 @@ struct MediaDecoder {
         (*out)->interrupt_callback.opaque = opaque;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", whitelist.c_str(), 0);
-        if (whitelist != "file") av_dict_set(&options, "rw_timeout", "15000000", 0);
+        // A network stream fails only after a minute without a byte, as long as the
+        // downloader waits on a transfer that stops moving: a slow server still plays.
+        if (whitelist != "file") av_dict_set(&options, "rw_timeout", "60000000", 0);
         const int opened = avformat_open_input(out, url.c_str(), nullptr, &options);
         av_dict_free(&options);
         if (opened < 0) *out = nullptr;  // freed by the failed open
