@@ -258,6 +258,12 @@ bool ZRenderDevice::ClearToBlack() {
 
 // ---- per-draw state -------------------------------------------------------------------
 
+void ZRenderDevice::SetAlphaMattePass(bool on) {
+    alphaMattePass_ = on;
+    // Effects drawn after the matte render write their own colour again.
+    if (!on && device_) device_->SetEffectColourOverride(IDirect3DDevice9::EffectColourMode::Own, 0.0f, 0.0f, 0.0f);
+}
+
 void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
     if (!device_) return;
     const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
@@ -279,6 +285,16 @@ void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
     float s = std::max({r, g, b, 0.2f});
     if (specularPower_ > 128.0f) s *= 2.0f - specularPower_ / 128.0f;
     materialSpecular_ = D3DXVECTOR4(s, s, s, a);
+    // Effects compute their own colour: in the matte render they write the
+    // grey of the opacity instead (an additive or subtractive one the grey of
+    // its brightest channel, which already carries the material's grey).
+    using Mode = IDirect3DDevice9::EffectColourMode;
+    if (!alphaMattePass_)
+        device_->SetEffectColourOverride(Mode::Own, 0.0f, 0.0f, 0.0f);
+    else if (addOrSubtract)
+        device_->SetEffectColourOverride(Mode::BrightestGrey, 1.0f, 1.0f, 1.0f);
+    else
+        device_->SetEffectColourOverride(Mode::Replace, r, g, b);
 }
 
 void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stage0, ZTextureStage stage1,
