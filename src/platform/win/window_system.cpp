@@ -1,6 +1,7 @@
 #include "platform/win/window_system.h"
 
 #include "platform/win/gdi_surface_qt.h"
+#include "platform/win/screen_modes.h"
 #include "platform/win/widget_handles.h"
 #include "platform/win/window_input.h"
 
@@ -308,6 +309,7 @@ bool InitWindowSystem()
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ReportScreenModes();  // before the graphics object lists its modes
     return QApplication::instance() != nullptr;
 }
 
