@@ -13,6 +13,7 @@
 #include "foundation/message_box.h"
 #include "locale/zlocale.h"
 #include "platform/sys/clock.h"
+#include "platform/win/gdi.h"
 #include "show/layer.h"
 #include "show/show.h"
 #include "sources/media_folders.h"
@@ -314,6 +315,9 @@ void ZApplication::FitWindowToShow(int w, int h, bool retry)
         return;
     }
     MoveWindow(window, {left, top, left + bw + w, top + bh + h + extra});
+    // The new frame need not cover all the old one did: the client area starts
+    // again from its background, so no strip of the old picture stays.
+    EraseWindow(window);
     ShowWindow(window, true);
     HandleSizeChange();
     if (IDirect3DDevice9* device = GetDevice()) {
