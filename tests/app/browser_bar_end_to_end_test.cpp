@@ -37,23 +37,12 @@ TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
     // the row, is a blue ball from 2 pixels below the row's top.
     auto blueBall = [](unsigned p) { return Blue(p) > Red(p) + 60; };
     int rowTop = -1;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            render = server->FindWindow("ZanthMirova DX9");
-            if (!render.viewable)
-                return false;
-            for (int y = 2; y < 80 && rowTop < 0; ++y)
-                if (blueBall(server->Pixel(render.x + render.width - 16, render.y + y)))
-                    rowTop = y - 2;
-            return rowTop >= 0;
-        },
-        30000))
-        << ReadAll(errors);
     int width = 0, height = 0;
     std::vector<unsigned> screen;
     auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; };
-    // On a busy machine the row paints button by button: grab until the last
-    // button of the row (Play) shows, then probe that one picture.
+    // On a busy machine the row paints button by button, and the window is placed
+    // where the settings say after it first shows: probe one picture in which the
+    // window stood still, the last button of the row (Play) shows and so does the show.
     auto playShows = [&] {
         int n = 0;
         for (int y = rowTop; y < rowTop + 32; ++y)
@@ -63,15 +52,31 @@ TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
             }
         return n > 300;
     };
-    WaitUntil(
+    xsession::Server::Found last;
+    ASSERT_TRUE(WaitUntil(
         [&] {
+            render = server->FindWindow("ZanthMirova DX9");
+            const bool still = render.viewable && render.window == last.window && render.x == last.x &&
+                               render.y == last.y && render.width == last.width && render.height == last.height;
+            last = render;
+            if (!still)
+                return false;
             screen = server->Grab(width, height);
-            return static_cast<int>(screen.size()) == width * height && playShows();
+            if (static_cast<int>(screen.size()) != width * height || render.x < 0 || render.y < 0 ||
+                render.x + render.width > width || render.y + render.height > height)
+                return false;
+            rowTop = -1;
+            for (int y = 2; y < 80 && rowTop < 0; ++y)
+                if (blueBall(at(render.x + render.width - 16, render.y + y)))
+                    rowTop = y - 2;
+            if (rowTop < 0 || !playShows())
+                return false;
+            // The show's first frame is presented (the buttons take their state with the show).
+            const unsigned show = at(render.x + 10, render.y + rowTop + 53 + 5);
+            return Red(show) + Green(show) + Blue(show) < 200 && server->FindWindow("ZanthMirova DX9").x == render.x;
         },
-        30000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    screen = server->Grab(width, height);
-    ASSERT_EQ(static_cast<int>(screen.size()), width * height);
+        60000))
+        << ReadAll(errors);
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -122,9 +127,7 @@ TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40311") != std::string::npos; }, 5000))
         << ReadAll(errors);
 
-    XDo("mousemove " + std::to_string(render.x + render.width - 16) + " " + std::to_string(rowY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XDo("click 1");
+    XDo("mousemove " + std::to_string(render.x + render.width - 16) + " " + std::to_string(rowY) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40012") != std::string::npos; }, 5000))
         << ReadAll(errors);
 }

@@ -86,13 +86,16 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
         [&] {
             render = server->FindWindow("ZanthMirova DX9");
             tool = server->FindWindow("ZanthMirova", true);
-            // Both shown, and the key at the current time drawn in its colour.
-            return render.viewable && tool.viewable &&
-                   server->Pixel(tool.x + lineLeft, tool.y + lineY) == 0x0055EA;
+            // Both shown, the key at the current time drawn in its colour and the show's
+            // first frame presented in the render area.
+            if (!render.viewable || !tool.viewable ||
+                server->Pixel(tool.x + lineLeft, tool.y + lineY) != 0x0055EA)
+                return false;
+            const unsigned p = server->Pixel(render.x + 10, render.y + render.height - 40);
+            return std::abs(Red(p) - 13) <= 3 && std::abs(Blue(p) - 38) <= 3;
         },
-        30000))
+        60000))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     int width = 0, height = 0;
     std::vector<unsigned> screen = server->Grab(width, height);
@@ -139,22 +142,19 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
 
     // A skin button: Open Show, the third of row 1.
     const int openX = tool.x + 8 + 32 + 46 + 32 + 16, openY = tool.y + 18;
-    XDo("mousemove " + std::to_string(openX) + " " + std::to_string(openY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XDo("click 1");
+    XDo("mousemove " + std::to_string(openX) + " " + std::to_string(openY) + " click 1");
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(errors).find("Command 40022") != std::string::npos; }, 5000))
         << ReadAll(errors);
     // Its file dialog comes up; Escape cancels it.
-    ASSERT_TRUE(WaitUntil([&] { return server->FindWindow("Open ZanthMirova DX9 File").viewable; }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XDo("key Escape");
-    ASSERT_TRUE(WaitUntil([&] { return !server->FindWindow("Open ZanthMirova DX9 File").viewable; }, 5000));
+    auto openDialog = [&] { return server->FindWindow("Open ZanthMirova DX9 File"); };
+    ASSERT_TRUE(WaitUntil([&] { return openDialog().viewable; }, 10000));
+    ASSERT_TRUE(KeysTo(openDialog().window, "Escape", [&] { return !openDialog().viewable; }));
 
     // A menu item: File, then its first item New Show in the popup that opens.
     const auto before = server->ViewableWindows();
-    XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1");
     xsession::Server::Found popup;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(Retry(
+        [&] { XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1"); },
         [&] {
             for (const auto& w : server->ViewableWindows()) {
                 bool known = false;
@@ -164,8 +164,7 @@ TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands
                     popup = w;
             }
             return popup.viewable;
-        },
-        5000));
+        }));
     // The drop-down as the user sees it: painted over its whole area (an
     // unpainted window reads back black), light, with the dark text of its
     // first item, New Show, in the first row. The screen is read straight from

@@ -2,7 +2,7 @@
 // frame, and the messages to a parent window given with /W=.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include "x_session.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,35 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FindProgram(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t end = p.find(':', start);
-        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        FILE* devnull = std::fopen("/dev/null", "w");
-        if (devnull) dup2(fileno(devnull), 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
+using xsession::Spawn;
 
 // Waits for the process; -1 on timeout (the process is then killed).
 int WaitFor(pid_t pid, int timeoutMs, const std::function<void()>& onTick = {}) {
@@ -64,36 +37,19 @@ int WaitFor(pid_t pid, int timeoutMs, const std::function<void()>& onTick = {}) 
         if (onTick) onTick();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    xsession::Stop(pid);
     return -1;
 }
 
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        if (!xsession::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         // The server picks a free display itself and tells us its number, so tests
         // running side by side never share (and then lose) one server.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                      "tcp", "-noreset"},
-                     {});
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number.push_back(c);
-        close(fds[0]);
-        if (number.empty() && xvfb > 0) {
-            kill(xvfb, SIGKILL);
-            waitpid(xvfb, nullptr, 0);
-            xvfb = -1;
-        }
-        display = ":" + number;
-        ASSERT_GT(xvfb, 0) << "no virtual X server could be started";
+        server = std::make_unique<xsession::Server>();
+        ASSERT_TRUE(server->Ok()) << "no virtual X server could be started";
+        display = server->Name();
         const char* base = std::getenv("ZM_TEST_TMP");
         home = fs::path(base ? base : "/tmp") /
                ("e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -103,14 +59,9 @@ protected:
         program = std::string(ZM_BINARY_DIR) + "/zanthmirova";
         show = std::string(ZM_SOURCE_DIR) + "/media/Shows/Title.zm";
     }
-    void TearDown() override {
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-    }
+    void TearDown() override { server.reset(); }
+    std::unique_ptr<xsession::Server> server;
     std::string display;
-    pid_t xvfb = -1;
     fs::path home;
     std::vector<std::string> env;
     std::string program, show;

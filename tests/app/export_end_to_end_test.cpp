@@ -59,45 +59,59 @@ TEST_F(ExportEndToEnd, ExportPictureFromTheFileMenuWritesTheRenderArea)
     const fs::path errors = home / "stderr.txt";
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
     xsession::Server::Found render;
+    // The render area's size is in the title: "... (541,365) 00:05.000 ...".
+    int areaWidth = 0, areaHeight = 0;
+    std::string title;
     ASSERT_TRUE(WaitUntil(
         [&] {
             render = server->FindWindow("ZanthMirova DX9 - ");
-            return render.viewable && server->FindWindow("ZanthMirova", true).viewable;
+            if (!render.viewable || !server->FindWindow("ZanthMirova", true).viewable)
+                return false;
+            title = WindowName(render.window);
+            const size_t open = title.find(" (");
+            return open != std::string::npos &&
+                   std::sscanf(title.c_str() + open, " (%d,%d)", &areaWidth, &areaHeight) == 2;
         },
-        30000))
-        << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    // The render area's size is in the title: "... (541,365) 00:05.000 ...".
-    int areaWidth = 0, areaHeight = 0;
-    const std::string title = WindowName(render.window);
-    const size_t open = title.find(" (");
-    ASSERT_NE(open, std::string::npos) << title;
-    ASSERT_EQ(std::sscanf(title.c_str() + open, " (%d,%d)", &areaWidth, &areaHeight), 2) << title;
+        60000))
+        << title << ReadAll(errors);
 
-    // File, then its twelfth item, Export Picture..., by the keyboard.
-    XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    XDo("key --delay 60 Down Down Down Down Down Down Down Down Down Down Down Down Return");
-    ASSERT_TRUE(WaitUntil([&] { return server->FindWindow("ZanthMirova DX9 Export as Picture").viewable; }, 10000))
+    // File, then its twelfth item, Export Picture..., by the keyboard; a menu that did
+    // not open, or keys that came before it did, are tried again.
+    auto exportDialog = [&] { return server->FindWindow("ZanthMirova DX9 Export as Picture"); };
+    ASSERT_TRUE(Retry(
+        [&] {
+            const auto before = server->ViewableWindows();
+            XDo("mousemove " + std::to_string(render.x + 15) + " " + std::to_string(render.y + 8) + " click 1");
+            const bool opened = Poll(
+                [&] { return server->ViewableWindows().size() > before.size() || exportDialog().viewable; }, 10000);
+            if (opened && !exportDialog().viewable)
+                XDo("key --delay 60 Down Down Down Down Down Down Down Down Down Down Down Down Return");
+        },
+        [&] { return exportDialog().viewable; }))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XDo("key Return");  // OK: BMP, as the settings say
+    // OK: BMP, as the settings say.
+    auto saveDialog = [&] { return server->FindWindow("Save Bitmap File"); };
+    ASSERT_TRUE(KeysTo(exportDialog().window, "Return", [&] { return saveDialog().viewable; })) << ReadAll(errors);
 
-    ASSERT_TRUE(WaitUntil([&] { return server->FindWindow("Save Bitmap File").viewable; }, 10000))
-        << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const fs::path picture = home / "exported.bmp";
-    XDo("type --delay 20 '" + picture.string() + "'");
-    XDo("key Return");
+    auto report = [&] { return server->FindWindow("KLib"); };
+    ASSERT_TRUE(Retry(
+        [&] {
+            if (!saveDialog().viewable || !Focus(saveDialog().window))
+                return;
+            // Whatever an earlier try left in the name box is replaced.
+            XDo("key ctrl+a");
+            XDo("type --delay 20 '" + picture.string() + "'");
+            XDo("key Return");
+        },
+        [&] { return report().viewable; }))
+        << ReadAll(errors);
 
     // The report box, captioned KLib.
-    ASSERT_TRUE(WaitUntil([&] { return server->FindWindow("KLib").viewable; }, 15000)) << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int width = 0, height = 0;
     const std::vector<unsigned> screen = server->Grab(width, height);
     SaveScreen(screen, width, height, "export_picture_report.png");
-    XDo("key Return");
-    EXPECT_TRUE(WaitUntil([&] { return !server->FindWindow("KLib").viewable; }, 5000));
+    EXPECT_TRUE(KeysTo(report().window, "Return", [&] { return !report().viewable; }));
 
     const std::string bmp = ReadAll(picture);
     ASSERT_GT(bmp.size(), 54u);

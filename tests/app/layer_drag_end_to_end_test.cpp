@@ -59,6 +59,22 @@ protected:
         image.save(QString::fromStdString((folder / artifact).string()), "PNG");
         return crop;
     }
+    // The render window's pixels once they stand still (two pictures a moment apart agree).
+    std::vector<unsigned> StillCrop(const xsession::Server::Found& w, const char* artifact)
+    {
+        std::vector<unsigned> last, now;
+        WaitUntil(
+            [&] {
+                now = Crop(w, artifact);
+                const bool same = !now.empty() && now == last;
+                last = now;
+                if (!same)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return same;
+            },
+            30000);
+        return now;
+    }
     static int Differences(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
     {
         if (a.size() != b.size())
@@ -85,40 +101,48 @@ TEST_F(LayerDragEndToEnd, ADragMovesTheTextAndEndsAtAReleaseOutsideTheWindow)
     const fs::path errors = home / "stderr.txt";
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
     xsession::Server::Found render, tool;
+    // Light pixels of the text over the show's dark background: the first frame is there.
+    auto textShows = [&] {
+        int n = 0;
+        for (unsigned p : Crop(render, "layer_drag_before.png"))
+            n += Red(p) > 200 && Green(p) > 200 && Blue(p) > 200 ? 1 : 0;
+        return n > 500;
+    };
     ASSERT_TRUE(WaitUntil(
         [&] {
-            render = server->FindWindow("ZanthMirova DX9");
+            render = Still("ZanthMirova DX9");
             tool = server->FindWindow("ZanthMirova", true);
-            return render.viewable && tool.viewable;
+            return render.viewable && tool.viewable && textShows();
         },
-        30000))
+        60000))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(Title(render.window).find(" *"), std::string::npos) << Title(render.window);
-    const std::vector<unsigned> before = Crop(render, "layer_drag_before.png");
+    const std::vector<unsigned> before = StillCrop(render, "layer_drag_before.png");
 
     const int cx = render.x + render.width / 2, cy = render.y + render.height / 2;
     XDo("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     XDo("mousedown 1");
     for (int dx = 10; dx <= 60; dx += 10) {
         XDo("mousemove " + std::to_string(cx + dx) + " " + std::to_string(cy - dx / 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<unsigned> dragged = Crop(render, "layer_drag_moved.png");
-    EXPECT_GT(Differences(before, dragged), 200) << "the text follows the mouse";
+    std::vector<unsigned> dragged;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            dragged = Crop(render, "layer_drag_moved.png");
+            return Differences(before, dragged) > 200;
+        },
+        30000))
+        << "the text follows the mouse: " << Differences(before, dragged);
 
     // Released beyond the window's right edge (or below it on a narrow screen).
     const int outX = std::min(render.x + render.width + 40, 1270);
     const int outY = outX == 1270 ? std::min(render.y + render.height + 40, 1015) : cy;
     XDo("mousemove " + std::to_string(outX) + " " + std::to_string(outY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     XDo("mouseup 1");
     EXPECT_TRUE(WaitUntil([&] { return Title(render.window).find(" *") != std::string::npos; }, 5000))
         << Title(render.window) << "\n" << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::vector<unsigned> released = Crop(render, "layer_drag_released.png");
+    const std::vector<unsigned> released = StillCrop(render, "layer_drag_released.png");
 
     // Back over the render area without a button: nothing moves any more.
     XDo("mousemove " + std::to_string(cx - 80) + " " + std::to_string(cy + 40));

@@ -71,23 +71,26 @@ TEST_F(PropertyPanelEndToEnd, TheTextLayersPanelIsFilledAndATypedValueEditsTheSh
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
     // Controls of dialog 147 sit 32 pixels lower under the first skin row.
     const int row = 32;
-    ASSERT_TRUE(WaitUntil(
+    // Every control of the panel painted in one picture of the window standing still.
+    auto filled = [&] {
+        return TextPixels(10, 36 + row + 2, 120, 16) > 20 && TextPixels(10, 126 + row + 2, 100, 18) > 20 &&
+               TextPixels(142, 126 + row + 2, 100, 18) > 20 && TextPixels(412, 8 + row + 2, 150, 18) > 20 &&
+               TextPixels(858, 84 + row + 2, 60, 16) > 10;
+    };
+    WaitUntil(
         [&] {
-            tool = server->FindWindow("ZanthMirova", true);
+            tool = Still("ZanthMirova", true);
             if (!tool.viewable)
                 return false;
             int width = 0, height = 0;
             screen = server->Grab(width, height);
             screenWidth = width;
-            // The text box shows the layer's text.
-            return TextPixels(10, 36 + row + 2, 120, 16) > 20;
+            return filled();
         },
-        30000))
-        << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        60000);
     Save("property_panel_text_layer.png");
 
-    EXPECT_GT(TextPixels(10, 36 + row + 2, 120, 16), 20) << "the text box holds the text";
+    EXPECT_GT(TextPixels(10, 36 + row + 2, 120, 16), 20) << "the text box holds the text" << ReadAll(errors);
     EXPECT_GT(TextPixels(10, 126 + row + 2, 100, 18), 20) << "the alignment list shows its choice";
     EXPECT_GT(TextPixels(142, 126 + row + 2, 100, 18), 20) << "the style list shows its choice";
     EXPECT_GT(TextPixels(412, 8 + row + 2, 150, 18), 20) << "the property list shows the property";
@@ -95,12 +98,16 @@ TEST_F(PropertyPanelEndToEnd, TheTextLayersPanelIsFilledAndATypedValueEditsTheSh
     EXPECT_EQ(RenderTitle().find(" *"), std::string::npos) << RenderTitle();
 
     // Typing a value into the z box edits the show.
-    XDo("mousemove " + std::to_string(tool.x + 900) + " " + std::to_string(tool.y + 84 + row + 10) +
-        " click --repeat 3 1");
-    XDo("type 250");
-    EXPECT_TRUE(WaitUntil([&] { return RenderTitle().find(" *") != std::string::npos; }, 10000))
+    // A triple click selects the box's text, so a try again types over an earlier one.
+    EXPECT_TRUE(Retry(
+        [&] {
+            tool = Still("ZanthMirova", true);
+            XDo("mousemove " + std::to_string(tool.x + 900) + " " + std::to_string(tool.y + 84 + row + 10) +
+                " click --repeat 3 1");
+            XDo("type 250");
+        },
+        [&] { return RenderTitle().find(" *") != std::string::npos; }))
         << RenderTitle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Save("property_panel_typed.png");
 }
 

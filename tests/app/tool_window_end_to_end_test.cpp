@@ -53,19 +53,19 @@ protected:
         if (static_cast<int>(screen.size()) == width * height)
             SaveScreen(screen, width, height, name);
     }
-    void ClickAt(int x, int y)
+    // A click at a point of the tool window, wherever the window stands now.
+    void ClickInTool(int x, int y)
     {
-        XDo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        XDo("click 1");
+        tool = Still("ZanthMirova", true);
+        XDo("mousemove " + std::to_string(tool.x + x) + " " + std::to_string(tool.y + y) + " click 1");
     }
+    xsession::Server::Found render, tool;
 };
 
 TEST_F(ToolWindowEndToEnd, TimelineClicksSeekTransportPlaysAndKeysDrag)
 {
     const fs::path errors = home / "stderr.txt";
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
-    xsession::Server::Found render, tool;
     // The key timeline strip of the tool window (the slider less the thumb's travel).
     const int lineLeft = 423, lineRight = 931, lineY = 150;
     constexpr unsigned kCurrentKey = 0x0055EA, kKey = 0x000000;
@@ -73,11 +73,13 @@ TEST_F(ToolWindowEndToEnd, TimelineClicksSeekTransportPlaysAndKeysDrag)
         [&] {
             render = server->FindWindow("ZanthMirova DX9");
             tool = server->FindWindow("ZanthMirova", true);
-            return render.viewable && tool.viewable && server->Pixel(tool.x + lineLeft, tool.y + lineY) == kCurrentKey;
+            return render.viewable && tool.viewable &&
+                   server->Pixel(tool.x + lineLeft, tool.y + lineY) == kCurrentKey && ShowPresented(render);
         },
-        30000))
+        60000))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    render = Still("ZanthMirova DX9");
+    tool = Still("ZanthMirova", true);
     auto pixel = [&](int x) { return server->Pixel(tool.x + x, tool.y + lineY); };
     // The start-up show lasts 5 seconds with keys at 0 and at its end.
     auto timeX = [&](int ms) { return lineLeft + ms * (lineRight - lineLeft) / 5000; };
@@ -86,25 +88,25 @@ TEST_F(ToolWindowEndToEnd, TimelineClicksSeekTransportPlaysAndKeysDrag)
 
     // A click on the strip away from the keys seeks there: the key at 0 is no
     // longer the one at the current time.
-    ClickAt(tool.x + timeX(2500), tool.y + lineY);
-    EXPECT_TRUE(WaitUntil([&] { return pixel(lineLeft) == kKey; }, 5000)) << std::hex << pixel(lineLeft);
+    EXPECT_TRUE(Retry([&] { ClickInTool(timeX(2500), lineY); }, [&] { return pixel(lineLeft) == kKey; }))
+        << std::hex << pixel(lineLeft);
     Shot("tool_window_seek.png");
 
     // Play (row 2, fifth skin button) plays from there; the title says so.
-    const int playX = tool.x + 410 + 4 * 32 + 28 + 16, buttonY = tool.y + 190 + 16;
-    ClickAt(playX, buttonY);
-    EXPECT_TRUE(WaitUntil([&] { return Title(render.window).find("Playing") != std::string::npos; }, 5000))
+    const int playX = 410 + 4 * 32 + 28 + 16, buttonY = 190 + 16;
+    EXPECT_TRUE(Retry([&] { ClickInTool(playX, buttonY); },
+                      [&] { return Title(render.window).find("Playing") != std::string::npos; }))
         << Title(render.window) << "\n" << ReadAll(errors);
     Shot("tool_window_playing.png");
     // Stop, the button beside it.
-    ClickAt(playX + 32, buttonY);
-    EXPECT_TRUE(WaitUntil([&] { return Title(render.window).find("Playing") == std::string::npos; }, 5000))
+    EXPECT_TRUE(Retry([&] { ClickInTool(playX + 32, buttonY); },
+                      [&] { return Title(render.window).find("Playing") == std::string::npos; }))
         << Title(render.window);
 
     // The key at the end dragged to 4 seconds: it moves there, is the key at
     // the current time, and the show counts as changed.
+    tool = Still("ZanthMirova", true);
     XDo("mousemove " + std::to_string(tool.x + lineRight - 2) + " " + std::to_string(tool.y + lineY));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     XDo("mousedown 1");
     for (int ms : {4800, 4500, 4200, 4000}) {
         XDo("mousemove " + std::to_string(tool.x + timeX(ms)) + " " + std::to_string(tool.y + lineY));
@@ -123,16 +125,17 @@ TEST_F(ToolWindowEndToEnd, AddTextOnTheToolWindowAddsANewTextToTheShow)
 {
     const fs::path errors = home / "stderr.txt";
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
-    xsession::Server::Found render, tool;
     ASSERT_TRUE(WaitUntil(
         [&] {
             render = server->FindWindow("ZanthMirova DX9");
             tool = server->FindWindow("ZanthMirova", true);
-            return render.viewable && tool.viewable && server->Pixel(tool.x + 423, tool.y + 150) == 0x0055EA;
+            return render.viewable && tool.viewable && server->Pixel(tool.x + 423, tool.y + 150) == 0x0055EA &&
+                   ShowPresented(render);
         },
-        30000))
+        60000))
         << ReadAll(errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    render = Still("ZanthMirova DX9");
+    tool = Still("ZanthMirova", true);
     ASSERT_EQ(Title(render.window).find(" *"), std::string::npos) << Title(render.window);
     // Light pixels of the render area's lower half, where a new text does not
     // overlap the start-up show's own.
@@ -150,8 +153,8 @@ TEST_F(ToolWindowEndToEnd, AddTextOnTheToolWindowAddsANewTextToTheShow)
     const int before = lightPixels();
 
     // Add Text: the ninth button of the first row, after the About and the show groups.
-    ClickAt(tool.x + 356 + 16, tool.y + 2 + 16);
-    EXPECT_TRUE(WaitUntil([&] { return Title(render.window).find(" *") != std::string::npos; }, 5000))
+    EXPECT_TRUE(Retry([&] { ClickInTool(356 + 16, 2 + 16); },
+                      [&] { return Title(render.window).find(" *") != std::string::npos; }))
         << Title(render.window) << "\n" << ReadAll(errors);
     EXPECT_TRUE(WaitUntil([&] { return lightPixels() > before + 50; }, 5000)) << before;
     Shot("tool_window_text_added.png");

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,27 @@
 #include <vector>
 
 namespace xsession {
+
+// Every descriptor above standard error except keep is closed (in a child, before exec; no
+// allocation, since other threads of the test may have held the allocator's lock at the fork).
+inline void CloseInheritedDescriptors(int keep)
+{
+    if (keep > 2) {
+        if (syscall(SYS_close_range, 3u, static_cast<unsigned>(keep - 1), 0u) == 0 &&
+            syscall(SYS_close_range, static_cast<unsigned>(keep + 1), ~0u, 0u) == 0)
+            return;
+    } else if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0) {
+        return;
+    }
+    const long max = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (max > 0 ? max : 1024); ++fd)
+        if (fd != keep)
+            close(fd);
+}
+
+// A window that goes away between listing and reading makes an X request fail: that is a failed
+// lookup for the test, not a reason for Xlib's default handler to end the test process.
+inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 inline bool HaveProgram(const char* name)
 {
@@ -35,35 +58,61 @@ inline bool HaveProgram(const char* name)
     return false;
 }
 
-// Starts the program with the extra environment; its standard error goes to errPath when given.
+// Starts the program with the extra environment; its standard error goes to errPath when given,
+// else nowhere. The child dies with the test process (even a SIGKILLed one), leads a process group
+// of its own (so Stop also ends what it started) and holds none of the test's descriptors but
+// keepFd: an inherited ctest pipe would keep ctest waiting for a child that outlived its test.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const std::string& errPath = std::string())
+                   const std::string& errPath = std::string(), int keepFd = -1)
 {
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> environment;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& own : env)
+            replaced = replaced || own.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
-        for (const std::string& e : env)
-            putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)  // the test died before the death signal was armed
+            _exit(127);
         int out = open("/dev/null", O_WRONLY);
         if (out >= 0)
             dup2(out, 1);
-        if (!errPath.empty()) {
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0)
-                dup2(err, 2);
-        }
-        execvp(argv[0], argv.data());
+        int err = errPath.empty() ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0)
+            dup2(err, 2);
+        CloseInheritedDescriptors(keepFd);
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    if (pid > 0)
+        setpgid(pid, pid);  // also from here, so Stop never races the child's own call
     return pid;
 }
 
+// Ends the program and everything in its process group, and reaps it.
 inline void Stop(pid_t pid)
 {
     if (pid > 0) {
+        kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
@@ -81,7 +130,7 @@ public:
             return;
         m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"},
-                      {});
+                      {}, std::string(), fds[1]);
         close(fds[1]);
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
@@ -95,16 +144,14 @@ public:
             return;
         }
         m_name = ":" + number;
+        XSetErrorHandler(IgnoreXError);
         m_display = XOpenDisplay(m_name.c_str());
     }
     ~Server()
     {
         if (m_display)
             XCloseDisplay(m_display);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        Stop(m_pid);
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
