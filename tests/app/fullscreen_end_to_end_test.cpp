@@ -218,9 +218,21 @@ TEST_P(FullscreenEndToEnd, BackFromFullscreenTheWindowKeepsItsSizeAndItsMovie)
         60000))
         << "no fullscreen window; last seen " << full.width << " x " << full.height << "\n"
         << ReadAll(errors);
-    // Let the movie run a while, then leave fullscreen (with the key retried
-    // until the window is back).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Once the movie plane has slid in (teal on the right, below the middle),
+    // leave fullscreen, the key retried until the window is back.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            int teal = 0;
+            for (int y = kScreenHeight / 2; y < kScreenHeight * 4 / 5; y += 20)
+                for (int x = kScreenWidth * 3 / 5; x < kScreenWidth * 19 / 20; x += 20) {
+                    const unsigned p = server->Pixel(x, y);
+                    teal += Green(p) > 90 && Blue(p) > 100 && Red(p) < 80 ? 1 : 0;
+                }
+            return teal >= 40;
+        },
+        60000))
+        << "the movie was never seen fullscreen\n"
+        << ReadAll(errors);
     Client window;
     ASSERT_TRUE(WaitUntil(
         [&] {
