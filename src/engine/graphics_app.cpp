@@ -370,7 +370,7 @@ HRESULT ZGraphicsApp::CreateDeviceAndResources()
                            : E_FAIL;
         if (SUCCEEDED(hr)) {
             if (m_windowed && m_window) {
-                ReturnToWindowRect();
+                MoveWindow(m_window, m_windowRect);
                 ShowWindow(m_window, GetParentWindowId() == 0 || !HasShowPath() || IsWindowVisible(m_window));
             }
             m_device->GetDeviceCaps(&m_caps);
@@ -402,7 +402,8 @@ HRESULT ZGraphicsApp::CreateDeviceAndResources()
             FindWindowedMode(false, true)) {
             m_windowed = true;
             AdjustWindowForMode();
-            ReturnToWindowRect();
+            if (m_window)
+                MoveWindow(m_window, m_windowRect);
             ReportError(hr, kReportSwitchedToRef);
             continue;
         }
@@ -511,6 +512,8 @@ void ZGraphicsApp::ReturnToWindowRect()
 HRESULT ZGraphicsApp::ToggleFullscreen()
 {
     const ZDeviceSettings before = GetCurrentSettings();
+    if (m_windowed && m_window)
+        m_windowClient = GetClientRect(m_window);  // the client size to come back to
     SetPaused(true);
     m_ignoreSizeChange = true;
     m_windowed = !m_windowed;
