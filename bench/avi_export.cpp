@@ -2,6 +2,15 @@
 // frames held in memory, as the movie export runs them (grab, hand-over to the
 // streaming thread, multiplexer, file writer). The target is at least 200 frames
 // per second, so that an export is bound by rendering, not by writing.
+//
+// A real show export beside its reference in the same run: the Showreel
+// (media/Shows/Showreel) at PAL (720 x 576, 25 fps) exported as an
+// uncompressed AVI through the Export Movie command (its dialogs answered OK),
+// the application drawing every frame; then the same application playing the
+// same number of frames of the show in its frame loop. "realtime" is the
+// multiple of real time (25 frames per second) of each. With the environment
+// variable ZM_BENCH_EXPORT_COPY set to a path, the exported movie is copied
+// there (to compare the frames of two builds).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +20,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/application.h"
+#include "app/command_ids.h"
+#include "app/command_line.h"
+#include "app/editor_dialogs.h"
+#include "app/settings.h"
 #include "export/movie_exporter.h"
+#include "foundation/browse_file.h"
+#include "foundation/message_box.h"
+#include "platform/sys/memory_tuning.h"
+#include "platform/win/window_system.h"
+#include "show/show.h"
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -80,3 +102,138 @@ void BM_AviExport250Frames720x576(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_AviExport250Frames720x576)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
+
+class ExportServices : public ZAppServices
+{
+public:
+    void RegisterShowExtension() override {}
+    bool ToolWindowExists() override { return true; }
+    void WarnIfRenderWindowCovered() override {}
+};
+
+class ExportApp : public ZApplication
+{
+public:
+    ExportApp() { SetServices(std::make_unique<ExportServices>()); }
+};
+
+class OkDialogs : public ZEditorDialogs
+{
+public:
+    std::intptr_t ExportMovie(std::uintptr_t, int, int) override { return kDialogOk; }
+};
+
+class OneFile : public FileDialogHandler
+{
+public:
+    explicit OneFile(std::string path) : m_path(std::move(path)) {}
+    bool Run(FileDialogRequest&, ZString& chosen) override
+    {
+        chosen = ZString::FromUtf8(m_path);
+        return true;
+    }
+    bool ConfirmOverwrite(const ZString&) override { return true; }
+
+private:
+    std::string m_path;
+};
+
+void CloseApp(ZApplication& app)
+{
+    if (app.GetRenderWindow())
+        zplat::SendMessage(app.GetRenderWindow(), zplat::WM_CLOSE, 0, 0);
+    zplat::WindowMessage m;
+    while (zplat::PeekMessage(m, true)) {
+    }
+}
+
+void BM_ShowreelAviExportPal(benchmark::State& state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "zm_bench_showreel_export";
+    std::filesystem::create_directories(home);
+    setenv("ZANTHMIROVA_HOME", home.c_str(), 1);
+    const std::filesystem::path show =
+        std::filesystem::path(ZM_BINARY_DIR) / "Media" / "Shows" / "Showreel" / "Showreel.zm";
+    if (!std::filesystem::exists(show)) {
+        state.SkipWithError("the showreel is not in the build's Media tree");
+        return;
+    }
+    CommandLineOptions() = ZCommandLineOptions();
+    MessageBoxCapture quiet;
+    ZGraphicsApp::ResetProcessStateForTesting();
+    ExportApp app;
+    if (FAILED(app.CreateMainWindow())) {
+        state.SkipWithError("no device");
+        return;
+    }
+    if (!app.OpenShow(0, ZString::FromUtf8(show.string()), false, false, false, false)) {
+        state.SkipWithError("the showreel did not open");
+        CloseApp(app);
+        return;
+    }
+    zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 720, 576});
+    app.HandleSizeChange();
+    ZSettings* settings = GetSettings();
+    settings->exportMovieMethod = 0;  // uncompressed AVI
+    settings->fps = 25;
+    OkDialogs dialogs;
+    SetEditorDialogs(&dialogs);
+    const std::string movie = (home / "showreel.avi").string();
+    OneFile files(movie);
+    FileDialogHandler* previousFiles = SetFileDialogHandler(&files);
+
+    int frames = 0;
+    double exportSeconds = 0, loopSeconds = 0;
+    for (auto _ : state) {
+        // The export, from the command to the finished file.
+        const auto start = std::chrono::steady_clock::now();
+        app.OnCommand(0, cmd::kExportMovie);
+        if (app.GetState() != ExportingMovie) {
+            state.SkipWithError("the export did not start");
+            break;
+        }
+        frames = 0;
+        while (app.GetState() == ExportingMovie && frames < 100000) {
+            app.AdvanceFrame();
+            if (app.GetState() != ExportingMovie)
+                break;
+            app.DrawFrame();
+            ++frames;
+        }
+        const auto exported = std::chrono::steady_clock::now();
+        // The reference: as many frames of the show in the frame loop.
+        app.SetLooping(true);
+        app.Play(0);
+        for (int i = 0; i < frames; ++i)
+            app.RenderStep();
+        app.Stop(true);
+        const auto looped = std::chrono::steady_clock::now();
+        exportSeconds += std::chrono::duration<double>(exported - start).count();
+        loopSeconds += std::chrono::duration<double>(looped - exported).count();
+        state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
+    }
+    const double showSeconds = frames / 25.0 * static_cast<double>(state.iterations());
+    state.counters["frames"] = frames;
+    state.counters["width"] = app.GetRenderWidth();
+    state.counters["height"] = app.GetRenderHeight();
+    state.counters["export_realtime"] = exportSeconds > 0 ? showSeconds / exportSeconds : 0.0;
+    state.counters["frame_loop_realtime"] = loopSeconds > 0 ? showSeconds / loopSeconds : 0.0;
+    if (const char* copy = std::getenv("ZM_BENCH_EXPORT_COPY"); copy && *copy) {
+        std::error_code ignored;
+        std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+    SetFileDialogHandler(previousFiles);
+    SetEditorDialogs(nullptr);
+    CloseApp(app);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShowreelAviExportPal)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

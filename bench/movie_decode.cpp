@@ -1,7 +1,9 @@
-// Decoding a 720 x 576 movie at 25 fps into its texture and uploading every
-// frame to the device, as fast as the graph can go, against plain FFmpeg
-// decoding of the same file. The "realtime" counter is the multiple of real
-// time (25 frames per second) each one keeps up with.
+// Decoding a 720 x 576 movie at 25 fps into its texture and uploading its
+// frames to the device, as fast as the graph can go, against plain FFmpeg
+// decoding of the same file (made once, before either is timed). "fps" counts
+// the frames that reached the device (texture uploads while the main thread
+// draws), "received_fps" those the renderer took from the decoder; "realtime"
+// is the multiple of real time (25 frames per second) of "fps".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "engine/texture_manager.h"
 #include "engine/texture_renderer.h"
 #include "platform/gfx/d3d_object.h"
+#include "platform/gfx/gl_texture_store.h"
 #include "platform/media/media_config.h"
 
 namespace {
@@ -62,42 +65,59 @@ void DecodeAndUpload(benchmark::State& state)
     }
     zplat::ds::SetFreeRunning(true);
     zplat::ds::SetAudioDeviceName("zm_no_sound");
+    const std::string& path = MoviePath();  // made before the timing starts
     ZTextureManager manager;
-    ZTexture* movie = manager.FindOrLoadTexture(ZString::FromUtf8(MoviePath()));
+    ZTexture* movie = manager.FindOrLoadTexture(ZString::FromUtf8(path));
     if (!movie) {
         state.SkipWithError("movie did not load");
         return;
     }
     TextureRenderer* renderer = movie->GetMovieGraph()->GetRenderer();
     const ZTextureStage stage = movie->GetTextureStage();
-    long frames = 0;
+    zgfx::TextureStore* store = zgfx::StoreOf(renderer->GetTexture());
+    if (!store) {
+        state.SkipWithError("the movie texture is not the device's");
+        movie->Release();
+        return;
+    }
+    auto draw = [&] {
+        Device()->BeginScene();
+        g_RenderDevice.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), 0, 1, 1, 1, 0, 0, false, false, false);
+        g_RenderDevice.DrawFullScreenQuad(0xFFFFFFFF, stage.leftU, stage.rightU, stage.topV, stage.bottomV, nullptr);
+        Device()->EndScene();
+    };
+    long received = 0;
+    unsigned long uploaded = 0;
     for (auto _ : state) {
         const long before = renderer->SamplesReceived();
+        const unsigned long uploadsBefore = store->UploadCount();
         movie->Start(0, 0);
-        // The main thread draws the texture meanwhile: each new frame is uploaded before the draw.
+        // The main thread draws the texture meanwhile: a frame that arrived since the
+        // last draw is uploaded before the next one.
         while (renderer->SamplesReceived() - before < kFrames) {
-            Device()->BeginScene();
-            g_RenderDevice.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), 0, 1, 1, 1, 0, 0, false, false, false);
-            g_RenderDevice.DrawFullScreenQuad(0xFFFFFFFF, stage.leftU, stage.rightU, stage.topV, stage.bottomV, nullptr);
-            Device()->EndScene();
+            draw();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        draw();  // the last frame
         movie->Stop();
-        frames += kFrames;
+        received += renderer->SamplesReceived() - before;
+        uploaded += store->UploadCount() - uploadsBefore;
     }
     movie->Release();
     zplat::ds::SetFreeRunning(false);
-    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(double(uploaded), benchmark::Counter::kIsRate);
+    state.counters["received_fps"] = benchmark::Counter(double(received), benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter(double(uploaded) / kFps, benchmark::Counter::kIsRate);
 }
 
 // The reference: FFmpeg alone decoding the same file (no conversion, no texture).
 void PlainFfmpegDecode(benchmark::State& state)
 {
+    const std::string& path = MoviePath();  // made before the timing starts
     long frames = 0;
     for (auto _ : state) {
         AVFormatContext* fmt = nullptr;
-        if (avformat_open_input(&fmt, MoviePath().c_str(), nullptr, nullptr) < 0) {
+        if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
             state.SkipWithError("cannot open");
             return;
         }

@@ -2,7 +2,10 @@
 // triangles at 500 x 375 with the frame read back after every present, on two
 // llvmpipe threads; and, as the yardstick, a plain OpenGL program of our own
 // doing the same work (the same vertices uploaded every frame, one point
-// light with specular, the same texture, blending and read-back).
+// light with specular, the same texture sampled as the device samples it
+// (nearest texel of the top level), the same culling, blending, alpha test and
+// read-back). The reference counts the pixels where its frame differs from the
+// device's by more than one step in a channel ("pixels_unlike_device").
 #include <benchmark/benchmark.h>
 
 #include <epoxy/egl.h>
@@ -90,6 +93,12 @@ ID3DXMesh* MakeGridMesh(IDirect3DDevice9* device, const ZRenderDevice& rd) {
     return mesh;
 }
 
+// The device's last frame of the user-memory run, which the reference compares with.
+std::vector<std::uint8_t>& DeviceFrame() {
+    static std::vector<std::uint8_t> pixels;
+    return pixels;
+}
+
 void BM_RenderFrame(benchmark::State& state) {
     const bool asMesh = state.range(0) != 0;
     setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
@@ -160,6 +169,7 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms"] = frames ? (ProcessCpuMs() - cpuStart) / frames : 0.0;
+    if (!asMesh) DeviceFrame() = frame.pixels;
     device->SetTexture(0, nullptr);
     if (mesh) mesh->Release();
     tex->Release();
@@ -194,12 +204,18 @@ uniform vec3 uAmbient;
 uniform vec4 uMaterial;
 uniform vec3 uMatSpecular;
 uniform float uPower;
+uniform vec2 uPixel;
 out vec4 vDiffuse;
 out vec3 vSpecular;
 out vec2 vTex;
 void main() {
   vec4 P4 = uWorldView * vec4(aPos, 1.0);
-  gl_Position = uProjection * P4;
+  // As the device: rows top first, pixel centres on integer positions, depth 0..1 to -1..1.
+  vec4 clip = uProjection * P4;
+  clip.x += uPixel.x * clip.w;
+  clip.y = -clip.y + uPixel.y * clip.w;
+  clip.z = 2.0 * clip.z - clip.w;
+  gl_Position = clip;
   vec3 N = normalize(uNormalMatrix * aNormal);
   vec3 P = P4.xyz;
   vec3 V = normalize(-P);
@@ -281,7 +297,9 @@ void BM_RawOpenGLReference(benchmark::State& state) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glViewport(0, 0, kWidth, kHeight);
 
-    // The same checker texture with a full mip chain, trilinear and wrapping.
+    // The same checker texture with a full mip chain; the device samples the
+    // nearest texel of the top level (its sampler states are left at their
+    // defaults: point filtering, no mip filter), wrapping.
     std::vector<std::uint32_t> pixels(256 * 256);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -292,8 +310,8 @@ void BM_RawOpenGLReference(benchmark::State& state) {
                 pixels[static_cast<size_t>(y * size + x)] = ((x / 8 + y / 8) % 2) ? 0xFFE0C080u : 0xC0404080u;
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
@@ -327,6 +345,7 @@ void BM_RawOpenGLReference(benchmark::State& state) {
     glUniform3f(loc("uMatSpecular"), 1, 1, 1);
     glUniform1f(loc("uPower"), 127.5f);
     glUniform1i(loc("uTexture"), 0);
+    glUniform2f(loc("uPixel"), 1.0f / kWidth, 1.0f / kHeight);
 
     GLuint vao = 0, vbo = 0;
     glGenVertexArrays(1, &vao);
@@ -345,8 +364,9 @@ void BM_RawOpenGLReference(benchmark::State& state) {
     glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The device's D3DCULL_CCW on an image drawn upside down in GL's terms.
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
+    glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
 
     const std::vector<ZVertex> grid = MakeGrid();
@@ -369,6 +389,17 @@ void BM_RawOpenGLReference(benchmark::State& state) {
     // The grid really was drawn: the pixel in the middle is not the clear colour.
     const std::uint8_t* middle = frame.data() + (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
     if (middle[0] == 60 && middle[1] == 30 && middle[2] == 30) state.SkipWithError("nothing was drawn");
+    // The same picture as the device's (its frame from the run above, when there was one).
+    if (DeviceFrame().size() == frame.size()) {
+        long unlike = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(int(frame[i + c]) - int(DeviceFrame()[i + c])) > 1) {
+                    ++unlike;
+                    break;
+                }
+        state.counters["pixels_unlike_device"] = static_cast<double>(unlike);
+    }
 
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);

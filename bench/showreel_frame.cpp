@@ -3,6 +3,11 @@
 // llvmpipe threads: the frame loop's render step with its time step, frame
 // preparation, render passes, movie upload, present and read-back. Run it with
 // `taskset -c 0,1` to stand for two cores; the show must hold 50 frames per second.
+//
+// Beside it, the player's own loop (RunMessageLoop: window messages, the
+// pause between frames and the render step) playing the whole show once from
+// the command line's options, as `zanthmirova Showreel.zm /Q` does: frames
+// drawn per second of the loop, the loading of the show's media included.
 #include "platform/sys/memory_tuning.h"
 #include "app/application.h"
 #include "app/command_line.h"
@@ -11,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,5 +72,41 @@ void BM_ShowreelFrameLoop(benchmark::State& state)
     CloseApp(app);
 }
 BENCHMARK(BM_ShowreelFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8.0);
+
+
+void BM_ShowreelPlayerLoop(benchmark::State& state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
+    static const std::string home = (std::filesystem::temp_directory_path() / "zm_bench_showreel").string();
+    std::filesystem::create_directories(home);
+    setenv("ZANTHMIROVA_HOME", home.c_str(), 1);
+    const std::filesystem::path show =
+        std::filesystem::path(ZM_BINARY_DIR) / "Media" / "Shows" / "Showreel" / "Showreel.zm";
+    if (!std::filesystem::exists(show)) {
+        state.SkipWithError("the showreel is not in the build's Media tree");
+        return;
+    }
+    MessageBoxCapture quiet;
+    double frames = 0;
+    for (auto _ : state) {
+        CommandLineOptions() = ZCommandLineOptions();
+        CommandLineOptions().showPath = ZString::FromUtf8(show.string());
+        CommandLineOptions().quitAfterPlaying = true;
+        CommandLineOptions().silent = true;
+        ZGraphicsApp::ResetProcessStateForTesting();
+        ZApplication app;
+        const auto start = std::chrono::steady_clock::now();
+        if (FAILED(app.CreateMainWindow())) {
+            state.SkipWithError("no device");
+            break;
+        }
+        app.RunMessageLoop();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        frames += app.GetFramesDrawn();
+    }
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShowreelPlayerLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

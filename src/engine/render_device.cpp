@@ -264,8 +264,8 @@ void ZRenderDevice::SetAlphaMattePass(bool on) {
     if (!on && device_) device_->SetEffectColourOverride(IDirect3DDevice9::EffectColourMode::Own, 0.0f, 0.0f, 0.0f);
 }
 
-void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
-    if (!device_) return;
+void ZRenderDevice::ComputeMaterialColours(float r, float g, float b, float a, D3DXVECTOR4& diffuse,
+                                           D3DXVECTOR4& specular) const {
     const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
     if (!alphaMattePass_) {
         if (addOrSubtract) {
@@ -280,21 +280,37 @@ void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
         r = g = b = grey;
         a = 1.0f;
     }
-    materialDiffuse_ = D3DXVECTOR4(r, g, b, a);
-    materialAmbient_ = materialDiffuse_;
+    diffuse = D3DXVECTOR4(r, g, b, a);
     float s = std::max({r, g, b, 0.2f});
     if (specularPower_ > 128.0f) s *= 2.0f - specularPower_ / 128.0f;
-    materialSpecular_ = D3DXVECTOR4(s, s, s, a);
+    specular = D3DXVECTOR4(s, s, s, a);
+}
+
+void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
+    if (!device_) return;
+    ComputeMaterialColours(r, g, b, a, materialDiffuse_, materialSpecular_);
+    materialAmbient_ = materialDiffuse_;
+    // Effects read the caches; the fixed pipeline reads the device material.
+    if (!effectInUse_) {
+        D3DMATERIAL9 m{};
+        m.Diffuse = Colour(materialDiffuse_);
+        m.Ambient = Colour(materialAmbient_);
+        m.Specular = Colour(materialSpecular_);
+        m.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
+        m.Power = specularPower_;
+        device_->SetMaterial(&m);
+    }
     // Effects compute their own colour: in the matte render they write the
     // grey of the opacity instead (an additive or subtractive one the grey of
     // its brightest channel, which already carries the material's grey).
     using Mode = IDirect3DDevice9::EffectColourMode;
+    const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
     if (!alphaMattePass_)
         device_->SetEffectColourOverride(Mode::Own, 0.0f, 0.0f, 0.0f);
     else if (addOrSubtract)
         device_->SetEffectColourOverride(Mode::BrightestGrey, 1.0f, 1.0f, 1.0f);
     else
-        device_->SetEffectColourOverride(Mode::Replace, r, g, b);
+        device_->SetEffectColourOverride(Mode::Replace, materialDiffuse_.x, materialDiffuse_.y, materialDiffuse_.z);
 }
 
 void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stage0, ZTextureStage stage1,
@@ -303,6 +319,7 @@ void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stag
     if (!device_) return;
     // 1. The blend kind; an effect's own additive or subtractive kind wins.
     blendKind_ = blendKind;
+    effectInUse_ = effect != nullptr;
     if (effect) {
         ZRenderEffectHooks* hooks = GetRenderEffectHooks();
         const int own = hooks ? hooks->BlendKind(effect) : effect->GetBlendKind();
@@ -320,7 +337,8 @@ void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stag
         device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
         specularPower_ = std::clamp(255.0f - 255.0f * specular, 0.0f, 255.0f);
     }
-    // 4. Material colours.
+    // 4. Material colours; without an effect they are the device material as well
+    //    (emissive 0, the power of step 3).
     SetMaterialColour(r, g, b, 1.0f - transparency);
     // 5. Additive and subtractive draws never write depth and are never culled.
     const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
@@ -404,16 +422,6 @@ void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stag
     }
     // 11. Depth writes.
     device_->SetRenderState(D3DRS_ZWRITEENABLE, writeDepth ? TRUE : FALSE);
-    // 12. The device material (effects set their own).
-    if (!effect) {
-        D3DMATERIAL9 m{};
-        m.Diffuse = Colour(materialDiffuse_);
-        m.Ambient = Colour(materialAmbient_);
-        m.Specular = Colour(materialSpecular_);
-        m.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
-        m.Power = specularPower_;
-        device_->SetMaterial(&m);
-    }
 }
 
 // ---- draws ------------------------------------------------------------------------------

@@ -66,7 +66,14 @@ public:
     void ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stage0, ZTextureStage stage1, int blendKind,
                             float r, float g, float b, float specular, float transparency, bool wrap,
                             bool writeDepth, bool lighting);
+    // The material colours of the current blend kind and pass; without an effect
+    // in use (the last ApplyMaterialState had none) they reach the device material
+    // at once, so that a colour set per draw shows.
     void SetMaterialColour(float r, float g, float b, float a);
+    // The diffuse (also ambient) and specular colours SetMaterialColour would set,
+    // without setting them: for draws that carry the material in their vertices.
+    void ComputeMaterialColours(float r, float g, float b, float a, D3DXVECTOR4& diffuse,
+                                D3DXVECTOR4& specular) const;
 
     // ---- draws ----
     bool DrawMeshSubset(ID3DXMesh* mesh, ZShaderEffect* effect, DWORD subset);
@@ -120,6 +127,7 @@ private:
     int displayMode_ = kDisplaySmoothAnisotropic;
     int blendKind_ = kBlendOpaque;
     bool alphaMattePass_ = false;
+    bool effectInUse_ = false;  // the last ApplyMaterialState was given an effect
     bool reducedFormat_ = true;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     ZTextureStage stage0_, stage1_;

@@ -1,12 +1,16 @@
 // The particle layer's sprites in one draw: each sprite's triangles are placed
 // by its world matrix here and all of them are drawn in the order of the pool,
-// so blending and depth come out as with one draw per sprite.
+// so blending and depth come out as with one draw per sprite. Each particle's
+// own colour, which one draw per sprite sets as the material, travels in the
+// vertices: the diffuse (and ambient) colour in the vertex colour, the specular
+// colour in a second one, and the lighting takes both from there.
 #include "layers/particle_layer.h"
 
 #include "engine/render_device.h"
 #include "foundation/matrix_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,6 +24,22 @@ int FindFloat3(const D3DVERTEXELEMENT9* elements, BYTE usage)
         if (elements[i].Stream == 0 && elements[i].Usage == usage && elements[i].UsageIndex == 0)
             return elements[i].Type == D3DDECLTYPE_FLOAT3 ? static_cast<int>(elements[i].Offset) : kNoElement;
     return kNoElement;
+}
+
+// Byte offset of the first element of a usage with a colour word; kNoElement when there is none.
+int FindColour(const D3DVERTEXELEMENT9* elements, BYTE usageIndex)
+{
+    for (unsigned i = 0; i < MAX_FVF_DECL_SIZE && elements[i].Stream != 0xFF; ++i)
+        if (elements[i].Stream == 0 && elements[i].Usage == D3DDECLUSAGE_COLOR && elements[i].UsageIndex == usageIndex)
+            return elements[i].Type == D3DDECLTYPE_D3DCOLOR ? static_cast<int>(elements[i].Offset) : kNoElement;
+    return kNoElement;
+}
+
+// The colour word of a material colour, each channel rounded to the nearest step.
+D3DCOLOR ColourWord(const D3DXVECTOR4& c)
+{
+    auto channel = [](float v) { return static_cast<D3DCOLOR>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return (channel(c.w) << 24) | (channel(c.x) << 16) | (channel(c.y) << 8) | channel(c.z);
 }
 
 void Transform(unsigned char* at, const D3DXMATRIX& m, bool point)
@@ -66,19 +86,33 @@ bool SubsetTriangles(ID3DXMesh* mesh, std::vector<DWORD>& corners)
 
 }  // namespace
 
-bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float aspect, ID3DXMesh* sprite)
+bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float aspect, float transparency,
+                                        ID3DXMesh* sprite)
 {
     IDirect3DDevice9* device = g_RenderDevice.GetDevice();
     D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
     if (device == nullptr || sprite == nullptr || FAILED(sprite->GetDeclaration(elements)))
         return false;
-    const size_t stride = sprite->GetNumBytesPerVertex();
+    const size_t spriteStride = sprite->GetNumBytesPerVertex();
     const int position = FindFloat3(elements, D3DDECLUSAGE_POSITION);
     const int normal = FindFloat3(elements, D3DDECLUSAGE_NORMAL);
     const int tangent = FindFloat3(elements, D3DDECLUSAGE_TANGENT);
+    const int colour = FindColour(elements, 0);
+    unsigned count = 0;
+    while (count < MAX_FVF_DECL_SIZE && elements[count].Stream != 0xFF)
+        ++count;
     std::vector<DWORD> corners;
-    if (position == kNoElement || stride == 0 || !SubsetTriangles(sprite, corners) || corners.empty())
+    // Without a vertex colour to carry the particle's colour, or with one already
+    // carrying a specular colour, one draw per sprite does the work.
+    if (position == kNoElement || colour == kNoElement || FindColour(elements, 1) != kNoElement ||
+        count + 1 >= MAX_FVF_DECL_SIZE || spriteStride == 0 || !SubsetTriangles(sprite, corners) || corners.empty())
         return false;
+    // The sprite's layout with the specular colour word appended to every vertex.
+    const int specularAt = static_cast<int>(spriteStride);
+    elements[count + 1] = elements[count];  // the end marker
+    elements[count] = {0, static_cast<WORD>(specularAt), D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT,
+                       D3DDECLUSAGE_COLOR, 1};
+    const size_t stride = spriteStride + sizeof(D3DCOLOR);
     void* source = nullptr;
     if (FAILED(sprite->LockVertexBuffer(D3DLOCK_READONLY, &source)))
         return false;
@@ -88,7 +122,8 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
     // the world matrix, normals by its inverse transpose (as the device does).
     m_batch.clear();
     size_t sprites = 0;
-    auto place = [&](int slot, const D3DXVECTOR3& at, const D3DXVECTOR3& rotation, const ZParticle& particle) {
+    auto place = [&](int slot, const D3DXVECTOR3& at, const D3DXVECTOR3& rotation, const ZParticle& particle,
+                     D3DCOLOR diffuse, D3DCOLOR specular) {
         const D3DXMATRIX world = ParticleWorld(slot, at, rotation, particle, baseAngles, aspect);
         D3DXMATRIX inverse, normals;
         if (!D3DXMatrixInverse(&inverse, nullptr, &world))
@@ -98,7 +133,9 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
         m_batch.resize(first + corners.size() * stride);
         unsigned char* out = m_batch.data() + first;
         for (DWORD corner : corners) {
-            std::memcpy(out, vertices + static_cast<size_t>(corner) * stride, stride);
+            std::memcpy(out, vertices + static_cast<size_t>(corner) * spriteStride, spriteStride);
+            std::memcpy(out + colour, &diffuse, sizeof(diffuse));
+            std::memcpy(out + specularAt, &specular, sizeof(specular));
             Transform(out + position, world, true);
             if (normal != kNoElement)
                 Transform(out + normal, normals, false);
@@ -112,11 +149,15 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
         const ZParticle& particle = m_pool[static_cast<size_t>(i)];
         if (!particle.IsAlive() || !(particle.size > 0.0f))
             continue;
-        place(i, particle.position, particle.rotation, particle);
+        D3DXVECTOR4 diffuse, specular;
+        g_RenderDevice.ComputeMaterialColours(particle.colour.x, particle.colour.y, particle.colour.z,
+                                              1.0f - transparency, diffuse, specular);
+        const D3DCOLOR diffuseWord = ColourWord(diffuse), specularWord = ColourWord(specular);
+        place(i, particle.position, particle.rotation, particle, diffuseWord, specularWord);
         const int k = std::min(particle.trailLength, particle.trailCount);
         for (int j = 0; j < k; ++j) {
             const int s = particle.TrailSlot(j);
-            place(i, particle.trailPositions[s], particle.trailRotations[s], particle);
+            place(i, particle.trailPositions[s], particle.trailRotations[s], particle, diffuseWord, specularWord);
         }
     }
     sprite->UnlockVertexBuffer();
@@ -129,6 +170,9 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
     if (FAILED(device->CreateVertexDeclaration(elements, &declaration)))
         return false;
     device->SetVertexDeclaration(declaration);
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+    device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2);
     const size_t triangles = m_batch.size() / stride / 3;
     // A draw takes at most 0xFFFFF triangles; the pool's 26000 sprites stay far below.
     constexpr size_t kMaxTriangles = 0xFFFFF / 3 * 3;
@@ -137,6 +181,10 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(count), m_batch.data() + done * 3 * stride,
                                 static_cast<UINT>(stride));
     }
+    // Back to the material for everything drawn after (the states every other draw expects).
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    device->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
+    device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
     declaration->Release();
     return true;
 }

@@ -188,7 +188,7 @@ void ZParticleLayer::DrawParticles(float specularity, float transparency)
     }
     ID3DXMesh* sprite = m_model->GetMesh();
     // Thousands of small sprites cost one draw each; without an effect they are one draw.
-    if (IsSpriteShape(shape) && m_effect == nullptr && g_spriteBatching && DrawSpritesBatched(base, aspect, sprite))
+    if (IsSpriteShape(shape) && m_effect == nullptr && g_spriteBatching && DrawSpritesBatched(base, aspect, transparency, sprite))
         return;
     for (int i = 0; i < kPoolSize; ++i)
     {

@@ -89,10 +89,10 @@ private:
                  const D3DXVECTOR3& baseAngles, float aspect, float transparency, ID3DXMesh* sprite,
                  float specularity);
     // Draws every sprite (particles and trails, in the order DrawOne would) in one
-    // draw: the sprite's triangles placed by each one's world matrix here. Without
-    // an effect the device material is the same for all of them, so one draw shows
-    // what one draw per sprite shows. False when the sprite mesh cannot be read.
-    bool DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float aspect, ID3DXMesh* sprite);
+    // draw: the sprite's triangles placed by each one's world matrix here, each
+    // particle's material colours carried by its vertices, so one draw shows what
+    // one draw per sprite shows. False when the sprite mesh cannot be read.
+    bool DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float aspect, float transparency, ID3DXMesh* sprite);
 
     float m_accumulator = 0.0f;
     std::unique_ptr<ZParticle[]> m_pool;

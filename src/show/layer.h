@@ -274,6 +274,8 @@ protected:
     ZPool* m_mediaPool = nullptr;
 
 private:
+    // Stores a changed texture path and lets go of what the old one loaded.
+    void StoreTexturePath(int index, const ZString& path);
     void StoreKeyNoPropagate();
     bool DeleteKeyNoPropagate();
     bool MoveKeyNoPropagate(int t, int d);

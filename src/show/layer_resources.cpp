@@ -150,26 +150,35 @@ void ZLayer::ReleaseTexture(int index)
     }
 }
 
+void ZLayer::StoreTexturePath(int index, const ZString& path)
+{
+    ReleaseTexture(index);
+    m_texturePath[index] = path;
+    if (index == 0 && m_mediaPool)
+    {
+        m_mediaPool->Release();
+        m_mediaPool = nullptr;
+    }
+}
+
 void ZLayer::SetTexturePath(int index, const ZString& path, bool matchEffect)
 {
     if (index != 0 && index != 1)
         return;
     if (!path.isEqual(m_texturePath[index]))
-    {
-        ReleaseTexture(index);
-        m_texturePath[index] = path;
-        if (index == 0 && m_mediaPool)
-        {
-            m_mediaPool->Release();
-            m_mediaPool = nullptr;
-        }
-    }
+        StoreTexturePath(index, path);
     if (matchEffect)
     {
         if (const ZEffectCatalogue* catalogue = ZEffectCatalogue::GetInstance())
         {
+            // The catalogue may swap the two paths: a slot whose path changed lets go
+            // of its loaded texture so that the next load takes the new file.
+            ZString textures[2] = {m_texturePath[0], m_texturePath[1]};
             ZString effect = m_effectPath;
-            const int result = catalogue->ChooseEffect(m_texturePath[0], m_texturePath[1], effect, index == 0 ? 1 : 2);
+            const int result = catalogue->ChooseEffect(textures[0], textures[1], effect, index == 0 ? 1 : 2);
+            for (int i = 0; i < 2; ++i)
+                if (!textures[i].isEqual(m_texturePath[i]))
+                    StoreTexturePath(i, textures[i]);
             if (result & 4)
                 SetEffectPath(effect, false);
         }

@@ -517,6 +517,35 @@ TEST_F(RenderDeviceTest, AnEffectsOwnAdditiveKindWins) {
     SetRenderEffectHooks(nullptr);
 }
 
+// A colour set per draw (as each particle sets its own) is the device material
+// at once when no effect is in use; with an effect only the caches change, which
+// the effect reads.
+TEST_F(RenderDeviceTest, MaterialColourReachesTheDeviceWithoutAnEffect) {
+    rd->ApplyMaterialState(nullptr, ZTextureStage::Empty(), ZTextureStage::Empty(), kBlendAlpha, 1, 0.5f, 0, 0, 0.2f,
+                           false, true, true);
+    rd->SetMaterialColour(0.0f, 0.3f, 1.0f, 0.8f);
+    D3DMATERIAL9 m{};
+    device->GetMaterial(&m);
+    EXPECT_FLOAT_EQ(m.Diffuse.r, 0.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse.g, 0.3f);
+    EXPECT_FLOAT_EQ(m.Diffuse.b, 1.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse.a, 0.8f);
+    EXPECT_FLOAT_EQ(m.Ambient.b, 1.0f);
+    EXPECT_FLOAT_EQ(m.Specular.r, rd->GetMaterialSpecular().x);
+    EXPECT_EQ(m.Power, 255.0f);
+
+    FakeEffectHooks hooks;
+    SetRenderEffectHooks(&hooks);
+    auto* effect = reinterpret_cast<ZShaderEffect*>(&hooks);
+    rd->ApplyMaterialState(effect, ZTextureStage::Empty(), ZTextureStage::Empty(), kBlendAlpha, 1, 0.5f, 0, 0, 0,
+                           false, true, true);
+    rd->SetMaterialColour(0.25f, 0.25f, 0.25f, 1.0f);
+    EXPECT_FLOAT_EQ(rd->GetMaterialDiffuse().x, 0.25f);
+    device->GetMaterial(&m);
+    EXPECT_FLOAT_EQ(m.Diffuse.b, 1.0f);  // still the last draw without an effect
+    SetRenderEffectHooks(nullptr);
+}
+
 TEST_F(RenderDeviceTest, FullScreenQuadKeepsTheMatrices) {
     D3DXMATRIX proj;
     D3DXMatrixScaling(&proj, 0.5f, 0.5f, 1);

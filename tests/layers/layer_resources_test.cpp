@@ -3,6 +3,7 @@
 // paths (or only the failed pool item); and what the text layer draws with:
 // its texture stages, its effect and its plasma child, probed by pixels.
 #include "../engine/media_fixtures.h"
+#include "engine/effect_catalogue.h"
 #include "engine/shader_effect_manager.h"
 #include "engine/texture_manager.h"
 #include "foundation/font_list.h"
@@ -13,6 +14,7 @@
 #include "geometry/shadow_volume.h"
 #include "../platform/gfx_test_support.h"
 #include "layers/camera_layer.h"
+#include "layers/media_layer.h"
 #include "layers/plasma_layer.h"
 #include "layers/text_layer.h"
 #include "show_fixture.h"
@@ -279,6 +281,75 @@ TEST_F(LayerResourcesTest, EffectChangeOfTheCurrentLayerReachesItsKindWithAllLay
     b->SetEffectPath(u"Effects\\Masked.fx", false);
     EXPECT_EQ(a->GetEffectPath().ToUtf8(), "Effects\\Lightened.fx");
     app.current = nullptr;
+}
+
+// Changing a texture with matching: whatever the catalogue decides (keep the
+// effect, pick another, or pick one and swap the two textures), each stage
+// afterwards holds the picture its path names, and what is no longer named is let go.
+TEST_F(LayerResourcesTest, MatchedTextureChangeLeavesEachStageWithItsOwnPicture)
+{
+    for (const char* name : {"wood.bmp", "bix.bmp", "bumpmap_crusty.bmp", "other.bmp"})
+        ASSERT_TRUE(media_fixtures::WriteBmp(File(name), 2, 2, 0x808080));
+    ZEffectCatalogue catalogue;
+    struct Case {
+        const char* effect;     // before the change
+        const char* second;     // texture 2 before the change
+        const char* newFirst;   // the new texture 1
+        const char* expectEffect, *expect1, *expect2;
+    };
+    const Case cases[] = {
+        // The effect takes the new colour map: nothing else changes (result 0).
+        {"Masked.fx", "", "other.bmp", "masked.fx", "other.bmp", ""},
+        // A bump-map effect does not take a colour map: another effect is picked (result 4).
+        {"BumpMap.fx", "", "other.bmp", "lightened.fx", "other.bmp", ""},
+        // A bump map as texture 1 beside a colour map fits only the other way round:
+        // the textures swap and the colour-map-with-bump-map effect is picked (result 7).
+        {"", "bix.bmp", "bumpmap_crusty.bmp", "colourmap_bumpmap.fx", "bix.bmp", "bumpmap_crusty.bmp"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* layer = new ZMediaLayer(&show, Path("wood.bmp"));
+        ASSERT_TRUE(show.AddLayer(layer));
+        layer->SetTexturePath(1, *c.second ? Path(c.second) : ZString(), false);
+        ASSERT_TRUE(layer->LoadResources());
+        ASSERT_NE(layer->GetLoadedTexture(0), nullptr);
+        ASSERT_EQ(layer->GetLoadedTexture(1) != nullptr, *c.second != 0);
+        layer->SetEffectPathValue(ZString::FromUtf8(c.effect));  // the catalogue reads only the name
+
+        layer->SetTexturePath(0, Path(c.newFirst), true);
+        ZString effect = layer->GetEffectPath().GetFileName();
+        effect.MakeLower();
+        EXPECT_EQ(effect.ToUtf8(), c.expectEffect) << c.newFirst;
+        ASSERT_TRUE(layer->LoadResources());
+        const char* expected[2] = {c.expect1, c.expect2};
+        for (int i = 0; i < 2; ++i)
+        {
+            ZString path = layer->GetTexturePath(i).GetFileName();
+            path.MakeLower();
+            EXPECT_EQ(path.ToUtf8(), expected[i]) << c.newFirst << " slot " << i;
+            ZTexture* loaded = layer->GetLoadedTexture(i);
+            if (*expected[i] == 0)
+            {
+                EXPECT_EQ(loaded, nullptr) << c.newFirst << " slot " << i;
+                continue;
+            }
+            ASSERT_NE(loaded, nullptr) << c.newFirst << " slot " << i;
+            ZString name = loaded->GetName().GetFileName();
+            name.MakeLower();
+            EXPECT_EQ(name.ToUtf8(), expected[i]) << c.newFirst << " slot " << i;
+            EXPECT_EQ(layer->GetTextureStage(i).texture, loaded->GetTextureStage().texture);
+        }
+        // The old texture 1 is named by no slot any more: its last reference is gone.
+        for (int slot = 0; slot < 300; ++slot)
+            if (ZTexture* t = textures.GetSlot(slot))
+            {
+                ZString name = t->GetName().GetFileName();
+                name.MakeLower();
+                EXPECT_NE(name.ToUtf8(), "wood.bmp") << c.newFirst;
+            }
+        show.RemoveLayer(show.GetLayerCount() - 1);
+    }
+    ZEffectCatalogue::ClearInstance();
 }
 
 }  // namespace

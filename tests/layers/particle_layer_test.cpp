@@ -1,5 +1,6 @@
 // The particle layer: emission, the step of a particle, trails, gravity under
 // a parent, and every shape drawn on the headless device.
+#include "engine/texture_manager.h"
 #include "layers/layer_textures.h"
 #include "layers/particle_layer.h"
 #include "layers/sketch_layer.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -90,6 +92,28 @@ protected:
     }
 };
 using ParticlePool = ParticleTest;
+
+// The program's folder is the build tree, with the Media tree the build copies there.
+struct ProgramFolderIsTheBuild
+{
+    ProgramFolderIsTheBuild()
+    {
+        const char* old = std::getenv("ZANTHMIROVA_HOME");
+        saved = old != nullptr ? old : "";
+        setenv("ZANTHMIROVA_HOME", ZM_BINARY_DIR, 1);
+        g_pTextureManager = &textures;
+    }
+    ~ProgramFolderIsTheBuild()
+    {
+        g_pTextureManager = nullptr;
+        if (saved.empty())
+            unsetenv("ZANTHMIROVA_HOME");
+        else
+            setenv("ZANTHMIROVA_HOME", saved.c_str(), 1);
+    }
+    std::string saved;
+    ZTextureManager textures;
+};
 
 // Sprite batching switched for a scope.
 struct ParticleLayerBatching
@@ -379,4 +403,85 @@ TEST_F(ParticleTest, EvenSlotsSpinTheOtherWay)
     const D3DXMATRIX negated = BuildParticleMatrix(D3DXVECTOR3(0, 0, -0.5f), D3DXVECTOR3(-40, 0, 300),
                                                    D3DXVECTOR3(30, 30, 30));
     EXPECT_EQ(layer->ParticleWorld(0, even.position, even.rotation, even, noBase, 1.0f), negated);
+}
+
+// A particle layer with every default names the picture the program ships, in
+// the case the layers write it, and draws soft round sprites with it.
+TEST_F(ParticleTest, DefaultLayerDrawsTheShippedSprite)
+{
+    ProgramFolderIsTheBuild program;
+    auto* layer = new ZParticleLayer(&show, ZString(), -1, u"DEFAULT");
+    ASSERT_TRUE(show.AddLayer(layer));
+    ZString path = layer->GetTexturePath(0);
+    path.MakeLower();
+    const std::string tail = "\\media\\textures\\particle1.bmp";
+    ASSERT_GT(path.ToUtf8().size(), tail.size());
+    EXPECT_EQ(path.ToUtf8().substr(path.ToUtf8().size() - tail.size()), tail);
+    ASSERT_TRUE(layer->LoadResources());
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    ASSERT_NE(layer->GetLoadedTexture(0), nullptr);
+    const ZTextureStage stage = layer->GetTextureStage(0);
+    EXPECT_EQ(stage.resolution[0], 64.0f);
+    EXPECT_EQ(stage.resolution[1], 64.0f);
+
+    // Three seconds of emission at the defaults, then one frame.
+    hooks.advance = true;
+    hooks.stepMs = 100.0f;
+    ZGfxFrame frame;
+    bool rendered = false;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(Draw(layer, frame, i == 29 ? "particles_default.png" : std::string(), &rendered));
+    EXPECT_TRUE(rendered);
+    EXPECT_GT(layer->GetLiveCount(), 200);
+    const int drawn = CountDrawn(frame);
+    EXPECT_GT(drawn, 150);
+    // Soft sprites: besides bright middles there are pixels only a little above the background.
+    int faint = 0, bright = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const int level = std::max(At(frame, x, y, 1), At(frame, x, y, 2));
+            faint += level > 0 && level < 40 ? 1 : 0;
+            bright += level >= 80 ? 1 : 0;
+        }
+    EXPECT_GT(faint, 10);
+    EXPECT_GT(bright, 5);
+}
+
+// Each particle takes a colour between First and Second Colour; both ends show,
+// drawn one sprite at a time and all sprites in one draw alike.
+TEST_F(ParticleTest, FirstAndSecondColourBothShow)
+{
+    WhiteTexture white;
+    for (bool batched : {true, false})
+    {
+        ParticleLayerBatching batching(batched);
+        ZParticleLayer* layer = Add();
+        layer->SetValue(0, ZPropertyTriple{0, 0, 300});
+        layer->SetValue(1, ZPropertyTriple{90, 90, 0});     // launch area
+        layer->SetValue(3, ZPropertyTriple{1, 0, 0});       // hardly moving
+        layer->SetValue(5, ZPropertyTriple{400, 0, 0});
+        layer->SetValue(6, ZPropertyTriple{0, 0, 0});
+        layer->SetValue(7, ZPropertyTriple{100, 0, 0});
+        layer->SetValue(8, ZPropertyTriple{6, 6, 6});
+        layer->SetValue(9, ZPropertyTriple{1, 0.5f, 0});    // orange
+        layer->SetValue(10, ZPropertyTriple{0, 0.3f, 1});   // blue
+        layer->SetValue(16, ZPropertyTriple{0, 0, 0});
+        hooks.advance = true;
+        hooks.stepMs = 100.0f;
+        ZGfxFrame frame;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(Draw(layer, frame, i == 2 && batched ? "particles_two_colours.png" : std::string()));
+        int orange = 0, blue = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+            {
+                const int b = At(frame, x, y, 0), r = At(frame, x, y, 2);
+                orange += r > 120 && b < 0x40 ? 1 : 0;
+                blue += b > 120 && r < 40 ? 1 : 0;
+            }
+        EXPECT_GT(orange, 30) << (batched ? "batched" : "one draw each");
+        EXPECT_GT(blue, 30) << (batched ? "batched" : "one draw each");
+        ResetShow();
+    }
 }

@@ -420,6 +420,55 @@ TEST(TexturePreparation, ResamplingMirrorsAndKeysColour)
               D3DXERR_INVALIDDATA);
 }
 
+// The resampler and the halving have fast paths (both directions in one go,
+// rows read in place, 2 x 2 means in 16-bit lanes): every texel of every level
+// must stay what the plain per-channel passes gave, for growing, shrinking,
+// mixed, mirrored, clamped and colour-keyed pictures.
+TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
+{
+    struct Case {
+        UINT width, height, targetWidth, targetHeight;
+        DWORD filter;
+        D3DCOLOR key;
+        UINT levels, topWidth, topHeight;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {75, 43, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0, 8, 128, 64,
+         0xccba59f422b62bafull},
+        {190, 108, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE, 0, 9, 256, 128, 0x9f5560e9341eaedbull},
+        {600, 20, 512, 32, D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0, 10, 512, 32, 0xcc4ddd129d317ab4ull},
+        {600, 600, 32, 16, D3DX_FILTER_TRIANGLE, 0, 6, 32, 16, 0x8d550b7a4b6adfefull},
+        {33, 47, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0xFF102030u, 7, 64, 64,
+         0xe3b74bf762c99ccbull},
+    };
+    for (const Case& c : cases) {
+        ZImageData img;
+        ASSERT_TRUE(img.Allocate(c.width, c.height, 1, 1));
+        img.info.ResourceType = D3DRTYPE_TEXTURE;
+        std::uint32_t s = 12345;
+        for (std::uint32_t& p : img.pixels) {
+            s = s * 214013u + 2531011u;
+            p = (s >> 3) ^ (s << 7);
+            if ((s >> 20) % 5 == 0) p = 0xFF102030u;
+        }
+        zplat::ZTextureLevels levels;
+        ASSERT_EQ(zplat::PrepareTextureLevels(img, D3DRTYPE_TEXTURE, c.targetWidth, c.targetHeight, 1, D3DX_DEFAULT,
+                                              c.filter, c.filter, c.key, levels),
+                  S_OK);
+        ASSERT_EQ(levels.LevelCount(), c.levels) << c.width << " x " << c.height;
+        EXPECT_EQ(levels.Top().width, c.topWidth);
+        EXPECT_EQ(levels.Top().height, c.topHeight);
+        std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over every texel of every level
+        for (const auto& level : levels.faces[0])
+            for (std::uint32_t p : level.pixels) {
+                hash ^= p;
+                hash *= 1099511628211ull;
+            }
+        EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height;
+    }
+}
+
 TEST(PictureFiles, MalformedFilesAreRefused)
 {
     const std::vector<std::uint32_t> px(kQuad, kQuad + 4);

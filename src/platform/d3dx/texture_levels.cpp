@@ -67,19 +67,25 @@ HRESULT PrepareTextureLevels(const ZImageData& image, D3DRESOURCETYPE type, UINT
         out.faces.assign(faceCount, {});
         const std::size_t plane = static_cast<std::size_t>(image.Width()) * image.Height();
         for (UINT f = 0; f < faceCount; ++f) {
-            ZPixelBox src;
-            src.width = image.Width();
-            src.height = image.Height();
-            src.depth = srcDepth;
+            // The picture is read in place unless its colour key must be cleared
+            // first (or it is placed unfiltered, which copies anyway).
             const std::size_t first = plane * (type == D3DRTYPE_CUBETEXTURE ? f : 0);
-            src.pixels.assign(image.pixels.begin() + first, image.pixels.begin() + first + plane * srcDepth);
-            if (colourKey != 0)
-                for (std::uint32_t& p : src.pixels)
-                    if (p == colourKey) p = 0;
+            ZPixelView src{image.Width(), image.Height(), srcDepth, image.pixels.data() + first};
+            ZPixelBox keyed;
+            if (colourKey != 0 || noFilter) {
+                keyed.width = src.width;
+                keyed.height = src.height;
+                keyed.depth = src.depth;
+                keyed.pixels.assign(src.pixels, src.pixels + plane * srcDepth);
+                if (colourKey != 0)
+                    for (std::uint32_t& p : keyed.pixels)
+                        if (p == colourKey) p = 0;
+                src = ViewOf(keyed);
+            }
             std::vector<ZPixelBox>& chain = out.faces[f];
             chain.resize(levels);
             if (noFilter) {
-                PlaceWithoutFilter(src, w, h, d, chain[0]);
+                PlaceWithoutFilter(keyed, w, h, d, chain[0]);
             } else if (!ResampleBox(src, w, h, d, mirror, chain[0])) {
                 return E_OUTOFMEMORY;
             }

@@ -146,6 +146,7 @@ void TextureStore::Upload(unsigned face, unsigned level, Level& l, bool allocate
             glTexSubImage2D(target, lvl, 0, 0, w, h, info_.uploadFormat, info_.uploadType, l.bits.data());
     }
     l.dirty = false;
+    uploads_.fetch_add(1, std::memory_order_relaxed);
 }
 
 unsigned TextureStore::BindForDraw() {

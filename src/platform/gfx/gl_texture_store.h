@@ -44,6 +44,8 @@ public:
     // Device thread: creates the GL texture when needed, uploads changed levels
     // and binds it on the active texture unit. Returns the GL target (0 on failure).
     unsigned BindForDraw();
+    // Level uploads to GL so far (statistics: a movie's frames that reached the device).
+    unsigned long UploadCount() const { return uploads_.load(std::memory_order_relaxed); }
 
 private:
     struct Level {
@@ -68,6 +70,7 @@ private:
     D3DPOOL pool_;
     bool valid_ = false;
     std::atomic<bool> anyDirty_{true};
+    std::atomic<unsigned long> uploads_{0};
     std::recursive_mutex mutex_;
     std::vector<Level> store_;  // face-major: face * levels + level
     unsigned glName_ = 0;

@@ -1,15 +1,18 @@
 #include "platform/media/ds_media_source.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
@@ -214,8 +217,15 @@ HRESULT CMediaSource::OpenCaptureDevice(const std::string& devicePath, CMediaSou
 {
     if (!source) return E_POINTER;
     *source = nullptr;
+    // The device library (and the sound, drawing and network libraries it
+    // brings) is opened only when a capture device is really used, not at start.
     static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    std::call_once(registered, [] {
+        const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+        if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL))
+            if (auto registerAll = reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")))
+                registerAll();
+    });
     const AVInputFormat* input = av_find_input_format("video4linux2");
     if (!input) return VFW_E_NOT_FOUND;
     auto decoder = std::make_unique<MediaDecoder>();
