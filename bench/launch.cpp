@@ -2,8 +2,9 @@
 // started as a process on a virtual X server until its first frame is on the
 // screen, beside the yardstick doing the same in the same run: a minimal Qt
 // program that makes its own EGL context and shows one frame
-// (bench_minimal_qt_egl). Both are judged alike: the first moment a window's
-// corner shows the show's dark blue (0, 0, 63). "shared_libraries" counts the
+// (bench_minimal_qt_egl). Both are judged alike: the first moment a window
+// shows the show's dark blue (0, 0, 63) 10 pixels from its left edge, half-way
+// down. "shared_libraries" counts the
 // libraries mapped at that moment. Run it as
 // `taskset -c 0,1 env LP_NUM_THREADS=2 bench_launch`; the ratio of the two
 // times is what counts on a shared machine.
@@ -28,11 +29,11 @@ bool IsShowBlue(unsigned pixel)
     return r == 0 && g == 0 && b >= 62 && b <= 64;
 }
 
-// A viewable window whose lower left corner shows the blue.
+// A viewable window that shows the blue at its left edge, half-way down.
 bool FrameShown(const xsession::Server& server)
 {
     for (const auto& w : server.ViewableWindows())
-        if (w.width > 20 && w.height > 20 && IsShowBlue(server.Pixel(w.x + 10, w.y + w.height - 10)))
+        if (w.width > 20 && w.height > 20 && IsShowBlue(server.Pixel(w.x + 10, w.y + w.height / 2)))
             return true;
     return false;
 }
@@ -63,6 +64,9 @@ void Launch(benchmark::State& state, const std::vector<std::string>& command)
     const fs::path home = fs::temp_directory_path() / "zm_bench_launch";
     fs::remove_all(home);
     fs::create_directories(home);
+    // A copy of the Media tree (its skin is looked up through the path module,
+    // which does not find it through a link to the folder).
+    fs::copy(fs::path(ZM_BINARY_DIR) / "Media", home / "Media", fs::copy_options::recursive);
     const std::vector<std::string> env = {"DISPLAY=" + server.Name(), "ZANTHMIROVA_HOME=" + home.string(),
                                           "QT_QPA_PLATFORM=xcb"};
     int libraries = 0;

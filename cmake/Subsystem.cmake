@@ -17,9 +17,13 @@ function(zm_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PACKAGES})
 endfunction()
 
-# One test program per tests/ folder, linked against the named libraries.
+# One test program per tests/ folder, linked against the named libraries. Every test has a
+# time limit (TIMEOUT seconds, 300 unless given), so a hung test fails instead of holding CI.
 function(zm_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -35,6 +39,8 @@ function(zm_test_suite folder)
   if(ZM_SANITIZE)
     target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}")
+  # Listing the tests loads the whole program: on a loaded machine that takes far longer than
+  # the default 5 seconds.
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp_${folder}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -13,8 +13,12 @@ extern "C" const char* __asan_default_options()
 
 // Fontconfig keeps its configuration for the life of the process, the model
 // importer keeps some of its state after refusing a broken file, and the window
-// system's session-bus connection lives until exit.
+// system's session-bus connection lives until exit. The software GL driver
+// (swrast_dri.so, llvmpipe) keeps blocks of its own, allocated where none of our
+// frames are on the stack (about 180 KB after an alpha-tested blended draw), that
+// it frees only when the driver is unloaded, which never happens before the leak
+// check. Our GL objects are counted by the resource managers' own shut-down checks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig\nleak:libassimp\nleak:libdbus-1\n";
+    return "leak:libfontconfig\nleak:libassimp\nleak:libdbus-1\nleak:swrast_dri.so\n";
 }

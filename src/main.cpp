@@ -57,8 +57,9 @@ int main(int argc, char** argv)
     SetFileDialogHandler(&g_fileDialogs);
     // The editor's windows and menus serve the application.
     g_application.SetServices(std::make_unique<ZEditorServices>());
+    // A start that failed (the snapshot's show could not be opened, say) wrote no snapshot.
     if (FAILED(g_application.CreateMainWindow()))
-        return 0;
+        return CommandLineOptions().exportPicturePath.isEmpty() ? 0 : 1;
     const int code = g_application.RunMessageLoop();
     // A script that asked for a snapshot learns from the exit code that none was written.
     if (!CommandLineOptions().exportPicturePath.isEmpty() && !g_application.SnapshotWritten())

@@ -12,6 +12,19 @@
 class ZShow;
 class ZLayer;
 
+// Whether a start of the editor may write the user's show file association.
+// A program pointed at a scratch folder (ZANTHMIROVA_HOME) or run from a build
+// folder never does; an installed one (its folder not writable) keeps it
+// pointing at itself; any other copy writes it only when it is missing, so a
+// test build never takes the user's association over.
+struct ZAssociationFacts {
+    bool homeOverridden = false;
+    bool inBuildFolder = false;
+    bool installed = false;
+    bool associationMissing = false;
+};
+bool ShouldRegisterShowExtension(const ZAssociationFacts& facts);
+
 class ZAppServices
 {
 public:
@@ -38,7 +51,8 @@ public:
     virtual void HoldAllResources();
     virtual void ReleaseHeldResources();
 
-    // Associates the show extension with the program (editor start-up).
+    // Associates the show extension with the program (editor start-up), when
+    // ShouldRegisterShowExtension says so for the running program.
     virtual void RegisterShowExtension();
 
     // ---- user interface ----
@@ -83,7 +97,10 @@ public:
     virtual void UpdateMenus() {}
     // ---- what the menu commands change ----
     virtual void DestroyBrowserBar() {}
-    virtual void ReloadSkin(const ZString& /*path*/) {}
+    // True when the skin was taken; a refused skin is reported once.
+    virtual bool ReloadSkin(const ZString& /*path*/) { return true; }
+    // Whether a skin file would be taken (a refused one is reported).
+    virtual bool CheckSkin(const ZString& /*path*/) { return true; }
     virtual bool IsMenuOnRenderWindow() { return true; }
     // Asks the user to uncover the render window before a grab (the tool window may lie on it).
     virtual void WarnIfRenderWindowCovered() {}

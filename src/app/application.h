@@ -14,6 +14,7 @@
 
 class ZShow;
 class ZLayer;
+class ZSettings;
 class ZMovieExporter;
 class ZMidiInput;
 class ZFrameSource;
@@ -232,6 +233,8 @@ private:
     void StartPlayback(AppState state, float startMs, bool resetShow);
     void InstallHooks();
     void RemoveHooks();
+    // A stored skin that the bars would refuse gives way to the shipped one.
+    void FallBackFromRefusedSkin(ZSettings& settings);
     void AdvancePools();
     // The command table's groups (true: the id belongs to the group).
     bool FileCommand(zplat::WindowHandle owner, int command);

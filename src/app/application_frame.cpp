@@ -87,6 +87,9 @@ void ZApplication::Stop(bool leaveFullscreen)
 void ZApplication::EndMovieExport(bool success)
 {
     m_state = Editing;
+    // The export counted its passes through the show; the editor's title shows
+    // none (the last frame lies at the very end and would read as a second pass).
+    m_loopsPlayed = 0;
     if (m_exporter) {
         m_exporter->Finish();
         if (success) {

@@ -30,10 +30,10 @@ void ZApplication::SaveSnapshot(const ZString& path)
         ZFrameGrabber grabber(&source, 0, 0, area.Width(), area.Height(), false, 0, false, false);
         saved = grabber.IsOk() && grabber.GrabFrame() == ZGrabResult::Complete && SaveBmp(&grabber, path, false);
     }
-    // The snapshot is written without a report; a failure still goes to the debugger
-    // output, and the program's exit code tells a script that nothing was written.
+    // The snapshot is written without a report; a failure is still a warning on the
+    // terminal, and the program's exit code tells a script that nothing was written.
     if (saved)
         NoteSnapshotWritten();
     else
-        zplat::DebugOutput((ZString(u"Could not save the snapshot \"") + DisplayPath(path) + u"\"\n").View());
+        zplat::UserWarning((ZString(u"Could not save the snapshot \"") + DisplayPath(path) + u"\"\n").View());
 }

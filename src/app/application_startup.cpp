@@ -24,6 +24,7 @@
 #include "geometry/shadow_volume.h"
 #include "locale/zlocale.h"
 #include "platform/sys/debug_output.h"
+#include "platform/sys/desktop_association.h"
 #include "platform/sys/path.h"
 #include "platform/win/accelerators.h"
 #include "platform/win/window_input.h"
@@ -76,9 +77,32 @@ public:
 ZManagerTextureSource g_meshTextureSource;
 }  // namespace
 
+bool ShouldRegisterShowExtension(const ZAssociationFacts& facts)
+{
+    if (facts.homeOverridden || facts.inBuildFolder)
+        return false;
+    return facts.installed || facts.associationMissing;
+}
+
 void ZAppServices::RegisterShowExtension()
 {
-    RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
+    ZAssociationFacts facts;
+    facts.homeOverridden = zplat::ProgramHomeIsOverridden();
+    facts.inBuildFolder = zplat::ProgramIsInBuildFolder();
+    facts.installed = !zplat::ProgramFolderIsWritable();
+    facts.associationMissing =
+        !zplat::DesktopAssociationExists("zm") || ReadClassesRootDefault(u".zm").isEmpty();
+    if (ShouldRegisterShowExtension(facts))
+        RegisterFileExtension(u".zm", ZString::FromUtf8(ProgramPath()));
+}
+
+void ZApplication::FallBackFromRefusedSkin(ZSettings& settings)
+{
+    // Checked once here, so a refused skin is reported once rather than by
+    // each bar, and the bars draw the shipped skin's buttons instead of blanks.
+    const ZString shipped = ZSettings::ShippedSkinPath();
+    if (settings.GetSkin() != shipped && !m_services->CheckSkin(settings.GetSkin()))
+        settings.SetSkin(shipped);
 }
 
 void ZApplication::PlaceWindowFromSettings()
@@ -117,6 +141,8 @@ HRESULT ZApplication::InitApplication()
 
     g_pMediaFolders = new ZMediaFolders();
     NoteLifecycle("+ZMediaFolders");
+    // Movies whose export was killed leave their unfinished files in the AVI folder.
+    SweepKilledExports(g_pMediaFolders->GetFolder(PathExportsAvi));
 
     ZSettings* settings = new ZSettings();
     SetSettings(settings);
@@ -173,6 +199,7 @@ HRESULT ZApplication::InitApplication()
 
     if (options.showPath.isEmpty()) {
         m_services->RegisterShowExtension();
+        FallBackFromRefusedSkin(*settings);
         if (!m_services->CreateToolWindow())
             return E_FAIL;
         if (settings->browserMode)
@@ -195,11 +222,17 @@ HRESULT ZApplication::InitApplication()
         if (!m_show)
             return E_FAIL;
     } else {
-        if (settings->browserMode && !options.parentWindow)
+        if (settings->browserMode && !options.parentWindow) {
+            FallBackFromRefusedSkin(*settings);
             m_services->CreateBrowserBar();
+        }
         m_services->ApplyLanguage();
         m_skinInputEnabled = true;
         OpenShow(0, options.showPath, true, true, true, true);
+        // A snapshot is asked of the named show: without it the run fails
+        // rather than picture the default show in its place.
+        if (!m_show && !options.exportPicturePath.isEmpty())
+            return D3DAPPERR_MEDIANOTFOUND;
         if (!m_show)
             NewShow(u"Zanth\nMirova", ZString());
         if (!m_show)
@@ -234,9 +267,9 @@ HRESULT ZApplication::ShutdownApplication()
             settings->SetWindow2({tool.left, tool.top, tool.right, tool.bottom});
         if (m_show)
             settings->par = m_show->GetPixelAspectRatio();
-        // Settings have no message of their own: a failed save goes to the debugger output.
+        // Settings have no message of their own: a failed save is a warning on the terminal.
         if (!settings->SaveSettings())
-            zplat::DebugOutput((ZString(u"Could not save the settings to \"") +
+            zplat::UserWarning((ZString(u"Could not save the settings to \"") +
                                 DisplayPath(SettingsFilePath()) + u"\"\n").View());
     }
     m_services->DestroyBars();

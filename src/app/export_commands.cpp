@@ -87,7 +87,10 @@ void ZApplication::ExportPicture(WindowHandle owner)
             ShowMessage(ZString(u"Error exporting picture:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
     }
     m_state = Editing;
+    m_loopsPlayed = 0;
     m_services->KeepToolWindowOnScreen();
+    // The grab drew the title of an export: the editor's own comes back.
+    UpdateTitle();
 }
 
 void ZApplication::ExportMovie(WindowHandle owner)
@@ -114,7 +117,11 @@ void ZApplication::ExportMovie(WindowHandle owner)
     // The old file stays until a complete movie takes its place; what could never
     // take it is refused before any frame is drawn.
     if (!CanReplaceFile(path.ToUtf8())) {
-        ShowMessage(ZString(u"Could not replace ") + DisplayPath(path), MESSAGE_ERROR);
+        // A new file in a folder that cannot be written is a write failure, not a replacement.
+        if (zplat::PathExists(path.ToUtf8()))
+            ShowMessage(ZString(u"Could not replace ") + DisplayPath(path), MESSAGE_ERROR);
+        else
+            ShowMessage(ZString(u"Could not write:\n\n\"") + DisplayPath(path) + u"\"", MESSAGE_ERROR);
         return;
     }
 

@@ -69,10 +69,12 @@ void SetSettings(ZSettings* settings)
     g_settings = settings;
 }
 
-ZSettings::ZSettings()
-    : m_skin(ProgramFolderText() + u"\\media\\skins\\skin.bmp"), m_trustedExtensions(DefaultTrustedExtensions())
+ZString ZSettings::ShippedSkinPath()
 {
+    return ProgramFolderText() + u"\\media\\skins\\skin.bmp";
 }
+
+ZSettings::ZSettings() : m_skin(ShippedSkinPath()), m_trustedExtensions(DefaultTrustedExtensions()) {}
 
 bool ZSettings::LoadSettings()
 {

@@ -35,6 +35,8 @@ public:
     void SetSafeArea(const ZSettingsRect& r) { m_safeArea = r; }
     ZString GetLocale() const { return m_locale; }
     void SetLocale(const ZString& path) { m_locale = path; }
+    // The skin shipped with the program, the default of the Skin setting.
+    static ZString ShippedSkinPath();
     ZString GetSkin() const { return m_skin; }
     void SetSkin(const ZString& path) { m_skin = path; }
     ZString GetEncoderName() const { return m_encoderName; }

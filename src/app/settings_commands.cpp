@@ -108,8 +108,8 @@ bool ZApplication::SettingsCommand(WindowHandle owner, int command)
     case cmd::kSetSkin: {
         const ZString path = PromptForFile(PathSkins);
         if (!path.isEmpty()) {
-            m_services->ReloadSkin(path);
-            if (settings)
+            // A refused skin is not kept: the next start would refuse it again.
+            if (m_services->ReloadSkin(path) && settings)
                 settings->SetSkin(path);
         }
         return true;

@@ -5,6 +5,7 @@
 #include "export/frame_grabber.h"
 #include "export/graph_helpers.h"
 #include "export/push_source.h"
+#include "foundation/display_path.h"
 #include "foundation/message_box.h"
 #include "platform/media/ds_guids.h"
 
@@ -66,10 +67,8 @@ HRESULT ZAviExportGraph::Build(const ZFrameGrabber* grabber, const ZString& path
     hr = sink->SetFileName(path.GetBuffer(), nullptr);
     if (Failed(hr)) {
         sink->Release();
-        ZString text(u"Could not set file name ");
-        text.Append(Quoted(shownPath.isEmpty() ? path : shownPath));
-        text.Append(u" to writer filter");
-        Error(text);
+        // Said as the other writers say it: the user's path, not the writer's.
+        Error(ZString(u"Could not write:\n\n") + Quoted(DisplayPath(shownPath.isEmpty() ? path : shownPath)));
         return done(hr);
     }
     sink->SetMode(AM_FILE_OVERWRITE);

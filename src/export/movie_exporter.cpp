@@ -94,6 +94,7 @@ ZAviMovieExporter::ZAviMovieExporter(ZFrameSource* window, int x0, int y0, int x
     // A folder can never be replaced by a movie: the graph refuses it by its own name.
     m_partPath = zplat::IsFolder(m_path.ToUtf8()) ? m_path : MoviePartPath(m_path);
     if (m_partPath != m_path) zplat::DeleteFileAt(m_partPath.ToUtf8());  // left by an export that was killed
+    SweepKilledExports(m_path.GetDirectory());
     HRESULT hr = m_graph->Build(m_grabber, m_partPath, m_fps, encoderName, m_path);
     // A graph that does not start would leave every frame waiting in vain.
     if (zplat::ds::Succeeded(hr)) hr = m_graph->Run();
@@ -135,7 +136,8 @@ bool ZAviMovieExporter::Finish()
         if (complete && !zplat::RenameFileOver(m_partPath.ToUtf8(), m_path.ToUtf8())) m_finishFailed = true;
         if (!complete || m_finishFailed) zplat::DeleteFileAt(m_partPath.ToUtf8());
     }
-    return !m_finishFailed;
+    // A failed frame means the movie was not made, whatever the graph says.
+    return !m_finishFailed && !m_failed;
 }
 
 // ---- TARGA sequence ----
@@ -149,6 +151,31 @@ ZString MoviePartPath(const ZString& path)
     part.Append(fileName);
     part.Append(u".part");
     return part;
+}
+
+bool IsKilledExportLeftover(const std::string& name)
+{
+    static const std::string kPart = ".part.";
+    constexpr std::size_t kRandom = 6;  // the letters the writer's mkstemp fills in
+    if (name.size() < 2 + 1 + kPart.size() + kRandom || name.compare(0, 2, "..") != 0) return false;
+    const std::size_t tail = name.size() - kRandom;
+    if (name.compare(tail - kPart.size(), kPart.size(), kPart) != 0) return false;
+    for (std::size_t i = tail; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+int SweepKilledExports(const ZString& folder)
+{
+    if (folder.isEmpty()) return 0;
+    std::string base = folder.ToUtf8();
+    if (base.back() != '/' && base.back() != '\\') base.push_back('/');
+    int swept = 0;
+    for (const std::string& name : zplat::ListFolder(base))
+        if (IsKilledExportLeftover(name) && zplat::DeleteFileNobodyHolds(base + name)) ++swept;
+    return swept;
 }
 
 ZString TgaSequenceFileName(const ZString& path, int n)

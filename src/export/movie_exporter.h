@@ -4,6 +4,7 @@
 // writes an AVI file through the push-source graph, ZTgaSequenceExporter one
 // TARGA file per stored frame.
 #include <cstdint>
+#include <string>
 
 #include "export/frame_grabber.h"
 #include "foundation/zstring.h"
@@ -91,6 +92,13 @@ private:
 // The temporary name beside path that a movie is written to until it is complete:
 // the same folder, "." + the file name + ".part".
 ZString MoviePartPath(const ZString& path);
+
+// True for the name of a file that an AVI export killed while writing leaves:
+// the writer's own temporary beside the part file, ".." + file name + ".part."
+// and six letters or digits.
+bool IsKilledExportLeftover(const std::string& name);
+// Deletes such files in the folder that no running export holds; the number deleted.
+int SweepKilledExports(const ZString& folder);
 
 // The file of stored frame n (from 1): the path without its file name's
 // extension, n with leading zeros to five digits (more digits in full), ".TGA".

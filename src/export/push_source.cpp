@@ -133,14 +133,25 @@ HRESULT ZPushSourcePin::FillBuffer(IMediaSample* sample)
     return S_OK;
 }
 
+void ZPushSourcePin::OnDeliveryFailed()
+{
+    // A waiting main thread learns at once that its picture will never be taken,
+    // instead of after the full wait.
+    m_deliveryFailed = true;
+    m_frameConsumed.Set();
+}
+
 bool ZPushSourcePin::WaitFrameConsumed()
 {
-    const std::uint32_t wait = WaitForAny({&m_stop, &m_frameConsumed}, g_waitTimeoutMs);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_OBJECT_0 + 1) {
+    const std::uint32_t wait =
+        m_deliveryFailed ? WAIT_TIMEOUT : WaitForAny({&m_stop, &m_frameConsumed}, g_waitTimeoutMs);
+    if (m_copyFailed) return false;
+    if (wait == WAIT_OBJECT_0) return true;  // stopped
+    if (wait != WAIT_OBJECT_0 + 1 || m_deliveryFailed) {
         ShowErrorBox(ZString(u"Error exporting frame. Maybe you run out of diskspace."));
         return false;
     }
-    return !m_copyFailed;
+    return true;
 }
 
 HRESULT ZPushSourcePin::Inactive()

@@ -23,7 +23,8 @@ public:
     // (bit count x width / 8 + 3) rounded down to a multiple of 4.
     int GetStride() const;
     // Waits for STOP or FRAME CONSUMED; false (with the disk-space message) when
-    // neither comes in time, false when the picture could not be copied.
+    // neither comes in time or downstream refused a picture (a full disk),
+    // false when the picture could not be copied.
     bool WaitFrameConsumed();
     void SignalFrameReady() { m_frameReady.Set(); }
 
@@ -45,6 +46,7 @@ public:
 
 private:
     HRESULT CopyFrame(zplat::ds::IMediaSample* sample);
+    void OnDeliveryFailed() override;
 
     zplat::ds::REFERENCE_TIME m_currentTime = 0;
     zplat::ds::REFERENCE_TIME m_frameDuration = 0;
@@ -58,6 +60,7 @@ private:
     zplat::ds::AutoResetEvent m_frameReady;
     zplat::ds::AutoResetEvent m_frameConsumed;
     std::atomic<bool> m_copyFailed{false};
+    std::atomic<bool> m_deliveryFailed{false};  // no frame will be consumed any more
 };
 
 class ZPushSource : public zplat::ds::CSource

@@ -1,5 +1,7 @@
 #include "foundation/control_helpers.h"
 
+#include "foundation/display_path.h"
+#include "foundation/message_box.h"
 #include "foundation/number_text.h"
 #include "platform/win/colour_chooser.h"
 #include "platform/win/control_messages.h"
@@ -454,7 +456,12 @@ void OpenInBrowser(WindowHandle window, const ZString& url)
     const ZString ext = url.GetExtension();
     if (ext != ZString(u"HTML") && ext != ZString(u"HTM") && ext != ZString(u"PHP"))
         return;
-    if (window)
-        MinimizeWindow(window);
-    ShellOpen(Text(url));
+    // The window gives way only once a program has the page: without one it
+    // stays where the user can see it, and the user is told.
+    ShellOpenReporting(Text(url), [window, url](bool opened) {
+        if (!opened)
+            ShowMessage(ZString(u"Could not open:\n\n\"") + DisplayPath(url) + u"\"", MESSAGE_ERROR);
+        else if (window)
+            MinimizeWindow(window);
+    });
 }

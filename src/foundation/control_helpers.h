@@ -108,6 +108,7 @@ std::uint32_t GetButtonFaceColor(float factor);
 // The colour chooser starting at the colour; 16 custom colours, white at
 // first, are kept for the run. True and the channels on OK.
 bool PickColor(int& red, int& green, int& blue);
-// Opens HTML, HTM and PHP pages in the browser (minimising the window when
-// given); any other address is ignored.
+// Opens HTML, HTM and PHP pages in the browser; the window, when given, is
+// minimised once a program has taken the page, and "Could not open:" with the
+// address is reported when none did. Any other address is ignored.
 void OpenInBrowser(WindowHandle window, const ZString& url);

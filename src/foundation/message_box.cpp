@@ -35,8 +35,9 @@ int Present(const MessageBoxRequest& given)
     MessageBoxSink& sink = CurrentSink();
     if (sink)
         return sink(request);
-    ZString line = request.caption + u": " + request.text + u"\n";
-    zplat::DebugOutput(line.View());
+    // Without a box to show it in, the message is at least a line on the terminal.
+    ZString line = request.caption + u": " + request.text;
+    zplat::UserWarning(line.View());
     switch (request.buttons) {
     case MessageButtons::YesNo:
         return IDNO;

@@ -13,8 +13,8 @@ namespace {
 
 const ControlTemplate kInternetControls[] = {
     {ControlKind::GroupBox, 1276, u"Home Page", 8, 6, 424, 56},
-    {ControlKind::Edit, 1258, u"", 18, 28, 308, 22},
-    {ControlKind::PushButton, 1259, u"Use Current", 334, 27, 88, 24},
+    {ControlKind::Edit, 1258, u"", 18, 28, 276, 22},
+    {ControlKind::PushButton, 1259, u"Use Current", 302, 27, 120, 24},
     {ControlKind::GroupBox, 1277, u"Browsing History", 8, 70, 424, 90},
     {ControlKind::PushButton, 1261, u"Delete Cache", 18, 92, 128, 24},
     {ControlKind::PushButton, 1262, u"Delete History", 154, 92, 128, 24},
@@ -39,11 +39,11 @@ const ControlTemplate kAddFavoriteControls[] = {
     {ControlKind::Label, 1254, u"URL", 18, 60, 80, 20},
     {ControlKind::Edit, 1246, u"", 104, 58, 298, 22},
     {ControlKind::Label, 1266, u"Create in", 18, 92, 80, 20},
-    {ControlKind::ComboBox, 1247, u"", 104, 90, 190, 22},
-    {ControlKind::DefPushButton, 1248, u"Add Favorite", 302, 89, 100, 24},
+    {ControlKind::ComboBox, 1247, u"", 104, 90, 170, 22},
+    {ControlKind::DefPushButton, 1248, u"Add Favorite", 282, 89, 120, 24},
     {ControlKind::GroupBox, 1255, u"Create new Folder", 8, 134, 404, 56},
-    {ControlKind::Edit, 1250, u"", 18, 158, 276, 22},
-    {ControlKind::PushButton, 1251, u"Add Folder", 302, 157, 100, 24},
+    {ControlKind::Edit, 1250, u"", 18, 158, 256, 22},
+    {ControlKind::PushButton, 1251, u"Add Folder", 282, 157, 120, 24},
     {ControlKind::PushButton, IDCANCEL, u"Cancel", 334, 200, 78, 24},
 };
 

@@ -24,20 +24,20 @@ const ControlTemplate kSizeControls[] = {
 
 const ControlTemplate kLengthControls[] = {
     {ControlKind::Label, 1078, u"New duration in seconds", 8, 14, 170, 20},
-    {ControlKind::Edit, 1072, u"", 184, 14, 108, 20},
+    {ControlKind::Edit, 1072, u"", 184, 14, 128, 20},
     {ControlKind::DefPushButton, 1070, u"Stretch", 8, 50, 90, 24},
-    {ControlKind::PushButton, 1068, u"Extend / Clip", 104, 50, 100, 24},
-    {ControlKind::PushButton, 2, u"Cancel", 210, 50, 82, 24},
+    {ControlKind::PushButton, 1068, u"Extend / Clip", 104, 50, 124, 24},
+    {ControlKind::PushButton, 2, u"Cancel", 234, 50, 78, 24},
 };
 
 const ControlTemplate kPropertiesControls[] = {
-    {ControlKind::Label, 1291, u"Title", 8, 12, 100, 20},
-    {ControlKind::Edit, 1292, u"", 112, 12, 300, 20},
-    {ControlKind::Label, 1284, u"Info", 8, 40, 100, 20},
-    {ControlKind::Edit, 1282, u"", 112, 40, 300, 108, kControlMultiline},
-    {ControlKind::Label, 1285, u"Successive Show", 8, 158, 100, 20},
-    {ControlKind::Edit, 1283, u"", 112, 158, 220, 20},
-    {ControlKind::PushButton, 1281, u"Browse", 338, 157, 74, 22},
+    {ControlKind::Label, 1291, u"Title", 8, 12, 116, 20},
+    {ControlKind::Edit, 1292, u"", 128, 12, 284, 20},
+    {ControlKind::Label, 1284, u"Info", 8, 40, 116, 20},
+    {ControlKind::Edit, 1282, u"", 128, 40, 284, 108, kControlMultiline},
+    {ControlKind::Label, 1285, u"Successive Show", 8, 158, 116, 20},
+    {ControlKind::Edit, 1283, u"", 128, 158, 184, 20},
+    {ControlKind::PushButton, 1281, u"Browse", 318, 157, 94, 22},
     {ControlKind::DefPushButton, 1, u"OK", 252, 194, 76, 24},
     {ControlKind::PushButton, 2, u"Cancel", 336, 194, 76, 24},
 };
@@ -66,7 +66,7 @@ const ControlTemplate kSafeAreaControls[] = {
 }  // namespace
 
 const DialogTemplate kShowSizeDialog{IDD_SHOW_SIZE, u"Set Show Size", 380, 194, kSizeControls};
-const DialogTemplate kShowLengthDialog{IDD_SHOW_LENGTH, u"Set Show Duration", 300, 82, kLengthControls};
+const DialogTemplate kShowLengthDialog{IDD_SHOW_LENGTH, u"Set Show Duration", 320, 82, kLengthControls};
 const DialogTemplate kShowPropertiesDialog{IDD_SHOW_PROPERTIES, u"Show Properties", 420, 226, kPropertiesControls};
 const DialogTemplate kBackgroundColourDialog{IDD_BACKGROUND_COLOUR, u"Set Background Colour", 360, 120,
                                              kBackgroundControls};

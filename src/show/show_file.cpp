@@ -114,6 +114,9 @@ bool ZShow::ReadShowInto(const ZString& path, bool keepPath, const ZString& kept
     m_length = static_cast<int32_t>(length);
     m_loading = 1;
     ZLayerFactory* factory = GetLayerFactory();
+    // One message per open, however many layers a damaged or hostile file holds.
+    bool cameraMissingReported = false;
+    bool layersDropped = false;
     while (file.ReadLine())
     {
         if (IsBlankLine(file))
@@ -127,9 +130,21 @@ bool ZShow::ReadShowInto(const ZString& path, bool keepPath, const ZString& kept
         if (layer == nullptr)
             continue;
         layer->ReadLayerRecord(file, version);
+        if (m_layerCount == 0 && layer->GetType() != kLayerCamera)
+        {
+            if (!cameraMissingReported)
+                AddLayer(layer);  // refuses it with the message
+            cameraMissingReported = true;
+            delete layer;
+            continue;
+        }
+        if (m_layerCount >= kMaxLayers)
+            layersDropped = true;
         if (!AddLayer(layer))
             delete layer;
     }
+    if (layersDropped)
+        ShowAppHooks().ShowMessage(u"Only the first 64 layers of this show were loaded.", kMessageInformation);
     if (version <= 2)
     {
         // Old files counted in hundredths of a second.

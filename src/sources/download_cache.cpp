@@ -37,7 +37,7 @@ ZDownloadCache::~ZDownloadCache()
     // The index is written only here, at shut-down: a failure is the last chance to
     // tell that this run's downloads will be named anew next time.
     if (!SaveIndex())
-        zplat::DebugOutput((ZString(u"Could not save the cache index \"") + DisplayPath(GetIndexPath()) + u"\"\n").View());
+        zplat::UserWarning((ZString(u"Could not save the cache index \"") + DisplayPath(GetIndexPath()) + u"\"\n").View());
     m_downloader.reset();
 }
 

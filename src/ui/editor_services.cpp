@@ -119,6 +119,7 @@ int ZEditorServices::RenderAreaTop()
 void ZEditorServices::DestroyBars() { m_ui.DestroyAll(); }
 
 void ZEditorServices::DestroyBrowserBar() { m_ui.DestroyBrowserBar(); }
-void ZEditorServices::ReloadSkin(const ZString& path) { m_ui.ReloadSkin(path); }
+bool ZEditorServices::ReloadSkin(const ZString& path) { return m_ui.ReloadSkin(path); }
+bool ZEditorServices::CheckSkin(const ZString& path) { return ZSkinToolbar::CheckSkin(path); }
 bool ZEditorServices::IsMenuOnRenderWindow() { return ::IsMenuOnRenderWindow(); }
 void ZEditorServices::WarnIfRenderWindowCovered() { m_ui.WarnIfRenderWindowCovered(); }

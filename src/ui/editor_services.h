@@ -39,7 +39,8 @@ public:
     int RenderAreaTop() override;
     void SetStatusText(const ZString& text) override;
     void DestroyBrowserBar() override;
-    void ReloadSkin(const ZString& path) override;
+    bool ReloadSkin(const ZString& path) override;
+    bool CheckSkin(const ZString& path) override;
     bool IsMenuOnRenderWindow() override;
     void WarnIfRenderWindowCovered() override;
 

@@ -112,16 +112,16 @@ DcHandle ZSkinToolbar::GetImage(int icon, int state) const
     return m_images[icon][state].dc;
 }
 
-bool ZSkinToolbar::LoadSkin(const ZString& path)
+GdiObject ZSkinToolbar::OpenSkinBitmap(const ZString& path)
 {
     if (!FileExists(path)) {
         ShowMessage(ErrorText(u"Could not load skin ", path), MESSAGE_ERROR);
-        return false;
+        return 0;
     }
     const GdiObject skin = LoadBitmapFromFile(path.ToUtf8());
     if (!skin) {
         ShowMessage(ErrorText(u"Could not load skin ", path), MESSAGE_ERROR);
-        return false;
+        return 0;
     }
     BitmapInfo info;
     if (!GetBitmapInfo(skin, info) || info.width != kSkinWidth || info.height != kSkinHeight) {
@@ -132,8 +132,25 @@ bool ZSkinToolbar::LoadSkin(const ZString& path)
         text.Append(u" pixels!");
         ShowMessage(text, MESSAGE_ERROR);
         DeleteObject(skin);
-        return false;
+        return 0;
     }
+    return skin;
+}
+
+bool ZSkinToolbar::CheckSkin(const ZString& path)
+{
+    const GdiObject skin = OpenSkinBitmap(path);
+    if (!skin)
+        return false;
+    DeleteObject(skin);
+    return true;
+}
+
+bool ZSkinToolbar::LoadSkin(const ZString& path)
+{
+    const GdiObject skin = OpenSkinBitmap(path);
+    if (!skin)
+        return false;
 
     // All 100 rows as 24-bit top-down pixels: blue, green, red.
     const int rowBytes = DibRowBytes(kSkinWidth, 24);  // 4164

@@ -41,6 +41,9 @@ public:
     ZSkinToolbar& operator=(const ZSkinToolbar&) = delete;
 
     bool LoadSkin(const ZString& path);
+    // Whether the file is a skin that LoadSkin takes; a refused one is
+    // reported with the same message LoadSkin gives.
+    static bool CheckSkin(const ZString& path);
     // The new button count, or 0 when the icon is outside 0..41 or 42 buttons exist.
     int AddButton(int x, int y, int command, int icon);
     void SetButtonPosition(int index, int x, int y);
@@ -76,6 +79,9 @@ private:
         zplat::GdiObject bitmap = 0;
         zplat::GdiObject oldBitmap = 0;
     };
+    // The skin bitmap when the file holds one of the skin's size; 0 after
+    // reporting why not.
+    static zplat::GdiObject OpenSkinBitmap(const ZString& path);
     bool CreateImage(Image& image, zplat::DcHandle parentDc);
     void FreeImage(Image& image);
 

@@ -172,10 +172,12 @@ void ZToolWindow::ApplyLanguage()
     SetDlgItemTextIfChanged(m_dialog, 1133, LocaleText(1, 19));
 }
 
-void ZToolWindow::ReloadSkin(const ZString& path)
+bool ZToolWindow::ReloadSkin(const ZString& path)
 {
-    if (m_toolbar && m_toolbar->LoadSkin(path))
-        Show();
+    if (!m_toolbar || !m_toolbar->LoadSkin(path))
+        return false;
+    Show();
+    return true;
 }
 
 void ZToolWindow::UpdateHover()

@@ -36,7 +36,7 @@ public:
     void Show();
     void Hide();
     void ApplyLanguage();
-    void ReloadSkin(const ZString& path);
+    bool ReloadSkin(const ZString& path);
     void UpdateHover();
     void PressButton();
     int TakeClickedCommand();

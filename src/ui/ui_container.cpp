@@ -5,6 +5,7 @@
 #include "ui/browser_bar.h"
 #include "ui/browser_bar_host.h"
 #include "ui/main_menu.h"
+#include "ui/skin_toolbar.h"
 #include "ui/tool_window.h"
 
 using namespace zplat;
@@ -131,12 +132,18 @@ void ZUiContainer::ApplyLanguage()
     TranslateMenus();
 }
 
-void ZUiContainer::ReloadSkin(const ZString& path)
+bool ZUiContainer::ReloadSkin(const ZString& path)
 {
-    if (m_browserBar && m_browserBar->ReloadSkin(path))
+    // A refused skin is reported by the first bar that tries it; the other
+    // bar keeps its images without a second message.
+    if (m_browserBar) {
+        if (!m_browserBar->ReloadSkin(path))
+            return false;
         m_browserBar->Layout();
+    }
     if (m_toolWindow)
-        m_toolWindow->ReloadSkin(path);
+        return m_toolWindow->ReloadSkin(path);
+    return m_browserBar || ZSkinToolbar::CheckSkin(path);
 }
 
 void ZUiContainer::EnableCommand(int command, bool enabled)

@@ -38,7 +38,8 @@ public:
     void ShowBars();
     void HideBars();
     void ApplyLanguage();
-    void ReloadSkin(const ZString& path);
+    // True when the skin was taken (every bar shows it); a refused skin is reported once.
+    bool ReloadSkin(const ZString& path);
     void EnableCommand(int command, bool enabled);
     void SetAddressText(const ZString& address);
     void WarnIfRenderWindowCovered();

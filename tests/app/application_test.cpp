@@ -514,6 +514,21 @@ TEST_F(StartupTest, APlayerWithAMissingShowPlaysTheDefaultShowFromZero) {
     fullscreen.ShutdownApplication();
 }
 
+TEST_F(StartupTest, ASnapshotOfAShowThatCannotBeOpenedFailsTheStartInsteadOfPicturingTheDefault) {
+    // A show that is missing, and a picture given as the show.
+    fs::copy_file(fs::path(ZM_SOURCE_DIR) / "media" / "Textures" / "bix.png", home / "picture.png");
+    for (const char* name : {"missing.zm", "picture.png"}) {
+        CommandLineOptions() = ZCommandLineOptions();
+        CommandLineOptions().showPath = ZString::FromUtf8((home / name).string());
+        CommandLineOptions().exportPicturePath = ZString::FromUtf8((home / "out.bmp").string());
+        TestApp app;
+        EXPECT_TRUE(FAILED(app.InitApplication())) << name;
+        EXPECT_EQ(app.GetShow(), nullptr) << name;
+        app.ShutdownApplication();
+    }
+    CommandLineOptions() = ZCommandLineOptions();
+}
+
 }  // namespace
 
 namespace {

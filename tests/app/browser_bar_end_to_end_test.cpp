@@ -31,6 +31,8 @@ protected:
 TEST_F(BrowserBarEndToEnd, ButtonRowAddressBoxStatusLineAndClicks)
 {
     const fs::path errors = home / "stderr.txt";
+    // The commands the program runs are among its developer traces.
+    env.push_back("ZANTHMIROVA_DEBUG=1");
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
     xsession::Server::Found render;
     // The client area starts below the menu bar: About, at the right end of

@@ -49,7 +49,11 @@ public:
     void CreateBrowserBar() override { calls.push_back("CreateBrowserBar"); }
     void DestroyBrowserBar() override { calls.push_back("DestroyBrowserBar"); }
     void SetAddressText(const ZString& t) override { calls.push_back("SetAddressText " + t.ToUtf8()); }
-    void ReloadSkin(const ZString& p) override { calls.push_back("ReloadSkin " + p.ToUtf8()); }
+    bool skinTaken = true;  // what the bars answer to a skin
+    bool ReloadSkin(const ZString& p) override {
+        calls.push_back("ReloadSkin " + p.ToUtf8());
+        return skinTaken;
+    }
     void ApplyLanguage() override { calls.push_back("ApplyLanguage"); }
     void MoveMenu() override { menuOnRender = !menuOnRender; }
     bool IsMenuOnRenderWindow() override { return menuOnRender; }
@@ -404,6 +408,12 @@ TEST_F(CommandTableTest, SettingsCommandsToggleAndRefreshTheMenus) {
     files.answers = {Z(home / "skin2.bmp")};
     app.OnCommand(0, cmd::kSetSkin);
     EXPECT_EQ(app.services->calls.back(), "ReloadSkin " + (home / "skin2.bmp").string());
+    EXPECT_EQ(GetSettings()->GetSkin().ToUtf8(), (home / "skin2.bmp").string());
+    // A skin the bars refuse is not kept: the setting still names the last good one.
+    app.services->skinTaken = false;
+    files.answers = {Z(home / "wrong size.bmp")};
+    app.OnCommand(0, cmd::kSetSkin);
+    EXPECT_EQ(app.services->calls.back(), "ReloadSkin " + (home / "wrong size.bmp").string());
     EXPECT_EQ(GetSettings()->GetSkin().ToUtf8(), (home / "skin2.bmp").string());
 }
 

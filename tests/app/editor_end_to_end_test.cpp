@@ -78,6 +78,8 @@ MenuLook LookAtMenu(const std::vector<unsigned>& screen, int width, int height, 
 TEST_F(EditorEndToEnd, TheWholeEditorShowsAndItsButtonsAndMenusSendTheirCommands)
 {
     const fs::path errors = home / "stderr.txt";
+    // The commands the program runs are among its developer traces.
+    env.push_back("ZANTHMIROVA_DEBUG=1");
     program = xsession::Spawn({std::string(ZM_BINARY_DIR) + "/zanthmirova"}, env, errors.string());
     xsession::Server::Found render, tool;
     // The tool window's timeline: the slider (410, 163) less the thumb's travel, 21 to 2 pixels above it.

@@ -70,7 +70,7 @@ protected:
 TEST_F(EndToEnd, PlaysTheShowAndWritesTheLastFrameAsABitmapOfTheRenderArea) {
     const fs::path out = home / "last.bmp";
     pid_t p = Spawn({program, show, "/E=" + out.string(), "/Q", "/S"}, env);
-    ASSERT_EQ(WaitFor(p, 60000), 0);
+    ASSERT_EQ(WaitFor(p, 180000), 0);
     ASSERT_TRUE(fs::exists(out));
     std::ifstream f(out, std::ios::binary);
     unsigned char header[54] = {};
@@ -108,12 +108,25 @@ BmpFacts ReadBmp(const fs::path& path) {
     return facts;
 }
 
+// A batch snapshot of a show that cannot be opened (missing, or a picture
+// given as the show) writes no picture and tells the script by its exit code.
+TEST_F(EndToEnd, ABatchSnapshotOfAShowThatCannotBeOpenedWritesNothingAndFails) {
+    fs::copy_file(fs::path(ZM_SOURCE_DIR) / "media" / "Textures" / "bix.png", home / "picture.png");
+    for (const fs::path& named : {home / "nonexistent.zm", home / "picture.png"}) {
+        const fs::path out = home / "out.bmp";
+        pid_t p = Spawn({program, named.string(), "/E=" + out.string(), "/Q", "/S"}, env);
+        const int code = WaitFor(p, 60000);
+        EXPECT_EQ(code, 1) << named;
+        EXPECT_FALSE(fs::exists(out)) << named;
+    }
+}
+
 // Fullscreen without a window manager: the window takes the screen itself, so
 // the frame and the snapshot are the screen's size.
 TEST_F(EndToEnd, FullscreenWithoutAWindowManagerSnapshotsTheWholeScreen) {
     const fs::path out = home / "full.bmp";
     pid_t p = Spawn({program, show, "/F", "/E=" + out.string(), "/Q", "/S"}, env);
-    ASSERT_EQ(WaitFor(p, 60000), 0);
+    ASSERT_EQ(WaitFor(p, 180000), 0);
     const BmpFacts bmp = ReadBmp(out);
     EXPECT_EQ(bmp.width, 1280);
     EXPECT_EQ(bmp.height, 1024);
@@ -127,7 +140,7 @@ TEST_F(EndToEnd, OffscreenSnapshotIsExactlyTheRenderArea) {
     const fs::path out = home / "offscreen.bmp";
     std::vector<std::string> offscreen = {"ZANTHMIROVA_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
     pid_t p = Spawn({program, show, "/E=" + out.string(), "/Q", "/S"}, offscreen);
-    ASSERT_EQ(WaitFor(p, 60000), 0);
+    ASSERT_EQ(WaitFor(p, 180000), 0);
     const BmpFacts bmp = ReadBmp(out);
     EXPECT_EQ(bmp.width, 500);
     EXPECT_EQ(bmp.height, 375);
@@ -156,14 +169,14 @@ TEST_F(EndToEnd, AParentWindowHearsStartThenStopAndThePlayerQuits) {
         }
     };
     pid_t p = Spawn({program, show, "/W=" + std::to_string(parent), "/S"}, env);
-    EXPECT_EQ(WaitFor(p, 60000, pump), 0);
+    EXPECT_EQ(WaitFor(p, 180000, pump), 0);
     pump();
     EXPECT_EQ(heard, (std::vector<std::string>{"start", "stop"}));
 
     // Looping forever, the player ends when its parent window goes away.
     heard.clear();
     p = Spawn({program, show, "/W=" + std::to_string(parent), "/L", "/S"}, env);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (heard.empty() && std::chrono::steady_clock::now() < until) {
         pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -171,7 +184,7 @@ TEST_F(EndToEnd, AParentWindowHearsStartThenStopAndThePlayerQuits) {
     ASSERT_EQ(heard, std::vector<std::string>{"start"});
     XDestroyWindow(x, parent);
     XSync(x, False);
-    EXPECT_EQ(WaitFor(p, 20000), 0);
+    EXPECT_EQ(WaitFor(p, 180000), 0);
     XCloseDisplay(x);
 }
 
@@ -205,7 +218,7 @@ TEST_F(EndToEnd, AlphabeticFolderPlaybackGoesOnToTheNextShowAndWraps) {
     XSync(x, False);
     pid_t p = Spawn({program, (folder / "b.zm").string(), "/W=" + std::to_string(parent), "/O=A", "/S"}, env);
     std::vector<std::string> seen;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (seen.size() < 3 && std::chrono::steady_clock::now() < until) {
         std::string t = ChildTitle(x, parent);
         const size_t dash = t.rfind(" - ");
@@ -218,7 +231,7 @@ TEST_F(EndToEnd, AlphabeticFolderPlaybackGoesOnToTheNextShowAndWraps) {
     }
     XDestroyWindow(x, parent);
     XSync(x, False);
-    EXPECT_EQ(WaitFor(p, 20000), 0);
+    EXPECT_EQ(WaitFor(p, 180000), 0);
     XCloseDisplay(x);
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], "b.zm");

@@ -289,6 +289,20 @@ TEST_F(ExportCommandsTest, AFileThatCannotBeReplacedIsRefusedBeforeExporting) {
     ::chmod(path.c_str(), 0644);
 }
 
+TEST_F(ExportCommandsTest, AMovieInAFolderThatCannotBeWrittenSaysCouldNotWrite) {
+    settings->exportMovieMethod = 0;
+    // Under a regular file no folder can be made, whoever runs the test.
+    std::ofstream(home / "plain.txt") << "not a folder";
+    const fs::path path = home / "plain.txt" / "movie.avi";
+    files.answers = {ZString::FromUtf8(path.string())};
+    app.OnCommand(0, cmd::kExportMovie);
+    EXPECT_EQ(app.GetState(), Editing);
+    EXPECT_EQ(app.GetExporter(), nullptr);
+    EXPECT_EQ(app.draws, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(BoxText(0), "Could not write:\n\n\"" + path.string() + "\"");
+}
+
 TEST_F(ExportCommandsTest, ACancelledCompressorChooserShowsTheExportError) {
     settings->exportMovieMethod = 2;
     settings->SetEncoderName(u"Kept");
@@ -330,6 +344,26 @@ TEST_F(ExportCommandsTest, SetResolutionOpensTheShowSizeDialogThenTheExportDialo
     EXPECT_EQ(dialogs.pictureDialogs, 2);
     EXPECT_EQ(app.draws, 0);  // cancelled the second time: nothing grabbed
     EXPECT_EQ(app.GetState(), Editing);
+}
+
+TEST_F(ExportCommandsTest, TheEditorsTitleComesBackWhenAnExportEnds) {
+    app.UpdateTitle();
+    const std::u16string editing = GetWindowText(window);
+    ASSERT_NE(editing.find(u" (1/1)  "), std::u16string::npos);
+    ASSERT_EQ(editing.substr(editing.size() - 2), u"  ");  // no state text while editing
+    // A movie export ends on the show's last instant, one full pass later.
+    settings->exportMovieMethod = 0;
+    files.answers = {ZString::FromUtf8((home / "m.avi").string())};
+    app.OnCommand(0, cmd::kExportMovie);
+    RunExport();
+    ASSERT_EQ(app.GetState(), Editing);
+    EXPECT_EQ(GetWindowText(window), editing);
+    // A picture is drawn in the export state, which the title shows meanwhile.
+    settings->exportPictureMethod = 0;
+    files.answers = {ZString::FromUtf8((home / "p.bmp").string())};
+    app.OnCommand(0, cmd::kExportPicture);
+    ASSERT_TRUE(fs::exists(home / "p.bmp"));
+    EXPECT_EQ(GetWindowText(window), editing);
 }
 
 TEST_F(ExportCommandsTest, NothingIsExportedWhileNotEditing) {

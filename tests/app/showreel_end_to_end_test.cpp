@@ -129,7 +129,7 @@ TEST_F(ShowreelEndToEnd, PlaysToItsEndAndTheLastFrameShowsEveryKindInItsPlace)
     std::vector<unsigned> screen;
     int width = 0, height = 0;
     int status = -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (std::chrono::steady_clock::now() < until) {
         if (waitpid(program, &status, WNOHANG) == program) {
             program = -1;

@@ -157,6 +157,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     bool Ok() const { return m_display != nullptr; }
+    pid_t Pid() const { return m_pid; }
     const std::string& Name() const { return m_name; }
     Display* X() const { return m_display; }
 

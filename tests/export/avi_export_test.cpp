@@ -10,6 +10,9 @@ extern "C" {
 #include <map>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "export/avi_export_graph.h"
 #include "export/graph_helpers.h"
 #include "export/movie_exporter.h"
@@ -350,13 +353,16 @@ TEST_F(AviExportTest, EncoderRefusingTheSizeGetsTheResolutionHintUnless640x480)
 
 TEST_F(AviExportTest, FileThatCannotBeReplacedIsReported)
 {
-    for (const std::string& path : {folder + "/missing/movie.avi", folder}) {
+    // A folder that cannot be made (under a regular file) cannot be written even by root.
+    std::ofstream(folder + "/plain.txt") << "not a folder";
+    for (const std::string& path : {folder + "/missing/movie.avi", folder, folder + "/plain.txt/movie.avi"}) {
         MessageBoxCapture boxes;
         MovieSource window(16, 16);
         ZAviMovieExporter exporter(&window, 0, 0, 16, 16, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
                                    ZString());
         EXPECT_FALSE(exporter.IsOk());
-        EXPECT_EQ(ErrorText(boxes), "Could not set file name \"" + path + "\" to writer filter");
+        EXPECT_EQ(ErrorText(boxes), "Could not write:\n\n\"" + path + "\"");
+        EXPECT_EQ(boxes.Shown().size(), 1u);
     }
 }
 
@@ -376,7 +382,8 @@ TEST_F(AviExportTest, PushSourceTimeoutEndsTheExportWithTheDiskSpaceMessage)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(ErrorText(boxes), "Error exporting frame. Maybe you run out of diskspace.");
     EXPECT_EQ(boxes.Shown()[0].caption.ToUtf8(), "KLib");
-    exporter.Finish();
+    EXPECT_FALSE(exporter.Finish()) << "a failed frame leaves no movie";
+    EXPECT_EQ(exporter.ReportText().ToUtf8(), "Error creating AVI file");
 }
 
 TEST_F(AviExportTest, StoppedBeforeTheFirstPictureReportsTheError)
@@ -562,7 +569,8 @@ TEST_F(AviExportTest, GraphHelpersFindFreePins)
 
 TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesTheOldMovie)
 {
-    ZPushSourcePin::SetWaitTimeoutMs(300);
+    // The full wait: the failed write ends the export at once, not a clock.
+    ZPushSourcePin::SetWaitTimeoutMs(20000);
     MessageBoxCapture boxes;
     const int w = 320, h = 240;
     MovieSource window(w, h);
@@ -584,11 +592,96 @@ TEST_F(AviExportTest, FullDiskEndsTheExportAndLeavesTheOldMovie)
     }
     EXPECT_FALSE(added);
     EXPECT_LT(stored, 40);
-    EXPECT_FALSE(finished);
+    EXPECT_FALSE(finished) << "an export whose frame failed must not finish as a success";
     ASSERT_FALSE(boxes.Shown().empty());
     EXPECT_EQ(ErrorText(boxes), "Error exporting frame. Maybe you run out of diskspace.");
     EXPECT_TRUE(ReadBytes(path) == oldMovie);
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"full.avi"}) << "a temporary file was left behind";
+}
+
+namespace {
+
+std::vector<std::string> KilledExportFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : ListFolder(folder))
+        if (IsKilledExportLeftover(name)) found.push_back(name);
+    return found;
+}
+
+// An export in a child process that is killed (SIGKILL) while it writes frames.
+void KillAnExportWhileItWrites(const std::string& path)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        MovieSource window(64, 48);
+        ZAviMovieExporter exporter(&window, 0, 0, 64, 48, ZString::FromUtf8(path), 25.0f, false, 0, false, false,
+                                   ZString());
+        bool ok = exporter.IsOk();
+        for (int i = 0; i < 3 && ok; ++i) ok = exporter.AddFrame();
+        const char c = ok ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        while (ok) ok = exporter.AddFrame();  // until killed
+        ::_exit(3);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(c, 'y') << "the child's export did not run";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+}  // namespace
+
+// A killed export leaves the file writer's temporary behind; the next export to
+// that folder and the start of the program (which sweeps the AVI folder) remove
+// it, but never the file of an export still running.
+TEST_F(AviExportTest, FilesOfKilledExportsAreSweptByTheNextExportAndAtStart)
+{
+    KillAnExportWhileItWrites(folder + "/killed.avi");
+    ASSERT_EQ(KilledExportFiles(folder).size(), 1u) << "the kill left no temporary to sweep";
+    {
+        MessageBoxCapture boxes;
+        MovieSource window(16, 16);
+        ZAviMovieExporter next(&window, 0, 0, 16, 16, ZString::FromUtf8(folder + "/next.avi"), 25.0f, false, 0, false,
+                               false, ZString());
+        ASSERT_TRUE(next.IsOk());
+        // The running export's own temporary is the only one left, and a sweep keeps it.
+        const std::vector<std::string> running = KilledExportFiles(folder);
+        ASSERT_EQ(running.size(), 1u);
+        EXPECT_NE(running[0].find("..next.avi.part."), std::string::npos) << running[0];
+        EXPECT_EQ(SweepKilledExports(ZString::FromUtf8(folder)), 0);
+        EXPECT_EQ(KilledExportFiles(folder), running);
+        ASSERT_TRUE(next.AddFrame());
+        EXPECT_TRUE(next.Finish());
+    }
+    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"next.avi"});
+
+    KillAnExportWhileItWrites(folder + "/again.avi");
+    ASSERT_EQ(KilledExportFiles(folder).size(), 1u);
+    EXPECT_EQ(SweepKilledExports(ZString::FromUtf8(folder)), 1);
+    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"next.avi"});
+}
+
+TEST(KilledExportNames, OnlyTheWritersTemporariesCount)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {"..intro.avi.part.a1B2c3", true},  {"..x.part.ZZZZZZ", true},       {".intro.avi.part", false},
+        {"..intro.avi.part.a1B2c", false},  {"..intro.avi.part.a1B2c-", false}, {".intro.avi.part.a1B2c3", false},
+        {"intro.avi", false},               {"..intro.avi.zmtmp-1-abcdef", false}, {"..part.abcdef", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsKilledExportLeftover(c.name), c.leftover) << c.name;
 }
 
 TEST_F(AviExportTest, OnlyACompleteMovieReplacesTheOldOne)

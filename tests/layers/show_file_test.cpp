@@ -59,6 +59,33 @@ TEST_F(ShowTest, KeysAfterTheFirstWriteOnlyChangedRows)
     EXPECT_EQ(back.GetLayer(2)->GetKey(2).values[2].z, -200.0f);   // unchanged rows carried
 }
 
+TEST_F(ShowTest, ADamagedShowSaysEachLoadingProblemOnce)
+{
+    const struct {
+        const char* name;
+        bool cameraFirst;
+        int layers;
+        int loaded;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"nocamera.zm", false, 300, 0, {"First Layer must be a Camera Layer"}},
+        {"many.zm", true, 300, kMaxLayers, {"Only the first 64 layers of this show were loaded."}},
+        {"full.zm", true, kMaxLayers, kMaxLayers, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = Lines({"ZanthMirova Show 4", "LEN\t3000", ""});
+        for (int i = 0; i < c.layers; ++i)
+            text += Lines({i == 0 && c.cameraFirst ? "LAY\tCamera" : "LAY\tLight", "KEY\t0", ""});
+        WriteBytes(c.name, Utf16(text));
+        app.messages.clear();
+        ZShow show;
+        show.ReadShow(Path(c.name), false);
+        EXPECT_EQ(show.GetLayerCount(), c.loaded) << c.name;
+        EXPECT_EQ(app.messages, c.messages) << c.name;
+    }
+}
+
 // Shows that together hold every kind, every choice index of every list and every curve.
 std::vector<std::unique_ptr<ZShow>> CoverageShows()
 {

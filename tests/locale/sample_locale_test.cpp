@@ -27,9 +27,11 @@ TEST(SampleLocale, GermanFileLoads)
               "Die Show wurde ge\xC3\xA4ndert.\r\n\r\nM\xC3\xB6" "chten Sie die \xC3\x84nderungen speichern?");
     EXPECT_NE(Utf8(locale.GetText(82, 0)), "?");
     EXPECT_NE(Utf8(locale.GetText(82, 0)), "Now switching to English");
-    // Lists the file leaves out stay English.
-    EXPECT_EQ(Utf8(locale.GetText(7, 3)), "Set Language...");
-    EXPECT_EQ(Utf8(locale.GetText(28, 0)), "Left");
+    // The settings menu, the layers' choices and properties and the dialogs are German too.
+    EXPECT_EQ(Utf8(locale.GetText(7, 0)), "Einstellungen");
+    EXPECT_EQ(Utf8(locale.GetText(28, 0)), "Linksb\xC3\xBCndig");
+    EXPECT_EQ(Utf8(locale.GetText(31, 0)), "Textposition");
+    EXPECT_EQ(Utf8(locale.GetText(75, 0)), "Texturen und Effekt \xC3\xA4ndern");
 
     // Every section of the file is complete.
     EXPECT_GT(locale.GetTextsRead(), 100);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -261,7 +263,23 @@ TEST(SysFile, SaveKilledAtRandomPointsLeavesTheOldOrTheNewFile)
                 if (!WriteWholeFile(target, Generation(k, kSize)))
                     ::_exit(3);
         }
-        ::usleep(static_cast<useconds_t>(rand_r(&seed) % 40000));
+        // Every other round waits until the child is inside a save (its own
+        // temporary exists), however slowly it starts, so that some kills surely land
+        // in a save; the other rounds kill at any moment after a random delay.
+        if (round % 2 == 0) {
+            const std::string own = ".zmtmp-" + std::to_string(child) + "-";
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            bool inside = false;
+            while (!inside && std::chrono::steady_clock::now() < limit) {
+                for (const std::string& name : Temporaries(folder))
+                    inside = inside || name.find(own) != std::string::npos;
+                if (!inside)
+                    ::usleep(200);
+            }
+            ASSERT_TRUE(inside) << "the child never began a save";
+        } else {
+            ::usleep(static_cast<useconds_t>(rand_r(&seed) % 40000));
+        }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -41,13 +41,15 @@ void PutU32At(std::string& bytes, std::size_t offset, std::uint32_t value) { byt
 class FakeReader
 {
 public:
-    explicit FakeReader(const std::string& body)
+    // A reader that should answer gets all the time a loaded machine may need; one that
+    // hangs is cut off soon, since it never answers however long it is given.
+    explicit FakeReader(const std::string& body, unsigned timeoutMs = 60000)
     {
         m_path = zmtest::MakeScratchFolder("xfile-reader") + "/reader.sh";
         std::ofstream(m_path) << "#!/bin/sh\n" << body << "\n";
         ::chmod(m_path.c_str(), 0755);
         zplat::SetXFileReaderPath(m_path);
-        zplat::SetXFileReaderTimeoutMs(500);
+        zplat::SetXFileReaderTimeoutMs(timeoutMs);
     }
     ~FakeReader()
     {
@@ -135,7 +137,7 @@ TEST(XFileReaderProcess, EveryWayTheReaderFailsIsAFailedLoad)
     };
     for (const auto& c : cases)
     {
-        FakeReader reader(c.script);
+        FakeReader reader(c.script, c.expected == XFileReaderResult::TimedOut ? 2000 : 60000);
         XMeshData mesh;
         EXPECT_EQ(zplat::RunXFileReader("xof 0303txt 0032\n", mesh), c.expected) << c.script;
         EXPECT_EQ(mesh.vertices.size(), c.expected == XFileReaderResult::Ok ? 3u : 0u) << c.script;

@@ -9,6 +9,7 @@
 #include "platform/win/widget_handles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -172,6 +173,26 @@ TEST_F(BrowserBar, AddressBoxListsTheRecentShowsAndEnterNavigates)
     QApplication::sendEvent(line, &enter);
     ASSERT_EQ(host.navigated.size(), 2u);
     EXPECT_EQ(host.navigated[1].GetLength(), 256);
+}
+
+// The box has the keyboard focus for its field and gets the typed keys itself
+// (the field's focus goes to the box): Enter and the keypad's Enter sent there
+// navigate too, once each, and do not reach the box.
+TEST_F(BrowserBar, EnterGivenToTheBoxItselfNavigates)
+{
+    ZBrowserBar bar(host);
+    auto* box = qobject_cast<QComboBox*>(detail::WidgetOf(bar.GetAddressBox()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        host.navigated.clear();
+        box->lineEdit()->setText(QStringLiteral("/home/me/boxed.zm"));
+        QKeyEvent enter(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        ASSERT_EQ(host.navigated.size(), 1u) << key;
+        EXPECT_EQ(host.navigated[0], ZString(u"/home/me/boxed.zm"));
+        EXPECT_EQ(box->count(), 0) << "nothing was inserted";
+    }
 }
 
 TEST_F(BrowserBar, AMissingSkinIsReportedAndTheBarStillWorks)

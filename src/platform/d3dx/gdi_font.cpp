@@ -181,7 +181,7 @@ bool MatchFace(const std::string& faceName, int gdiWeight, MatchedFace& out, std
         }
     }
     if (reported && !out.sameFamily && reported->insert(faceName).second)
-        DebugOutput("Font \"" + faceName + "\" is not installed: using \"" + out.got + "\" instead\n");
+        UserWarning("Font \"" + faceName + "\" is not installed: using \"" + out.got + "\" instead\n");
     return true;
 }
 

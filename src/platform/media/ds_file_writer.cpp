@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -109,8 +111,22 @@ HRESULT CFileWriter::Pause()
         const std::string p = folder + "." + base + ".XXXXXX";
         pattern.assign(p.begin(), p.end());
         pattern.push_back('\0');
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return HresultFromErrno(errno);
+        // The temporary file is locked while it is written: a sweep of files that
+        // killed exports left behind takes only unlocked ones. A sweep may take the
+        // new file before the lock holds; then another name is made.
+        int fd = -1;
+        for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+            std::copy(p.begin(), p.end(), pattern.begin());
+            fd = ::mkstemp(pattern.data());
+            if (fd < 0) return HresultFromErrno(errno);
+            struct stat held, named;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                ::lstat(pattern.data(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                break;
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0) return E_FAIL;
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);

@@ -80,7 +80,10 @@ void CSourceStream::DoBufferProcessingLoop()
         if (hr == S_OK) {
             hr = Deliver(sample);
             sample->Release();
-            if (hr != S_OK) return;  // downstream refused: the stream stops here
+            if (hr != S_OK) {  // downstream refused: the stream stops here
+                if (!m_stopRequested) OnDeliveryFailed();
+                return;
+            }
             continue;
         }
         sample->Release();

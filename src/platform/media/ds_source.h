@@ -37,6 +37,9 @@ public:
     HRESULT Active() override;    // starts the worker thread
     HRESULT Inactive() override;  // stops it and waits for it
 protected:
+    // Called on the streaming thread when downstream refused a sample (a full
+    // disk) and the stream ends, not when the pin is being stopped.
+    virtual void OnDeliveryFailed() {}
     CSource* m_source;
 private:
     void ThreadProc();

@@ -3,6 +3,8 @@
 #include "platform/sys/utf.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace zplat {
@@ -28,6 +30,15 @@ struct DebugCapture::Shared
     std::string text;
 };
 
+bool IsDebugOutputOn()
+{
+    static const bool on = [] {
+        const char* value = std::getenv("ZANTHMIROVA_DEBUG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return on;
+}
+
 void DebugOutput(std::string_view utf8)
 {
     std::lock_guard<std::mutex> lock(SinkMutex());
@@ -36,8 +47,35 @@ void DebugOutput(std::string_view utf8)
         sink(utf8);
         return;
     }
+    if (!IsDebugOutputOn())
+        return;
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
+}
+
+void UserWarning(std::string_view utf8)
+{
+    // Line breaks inside the text would split one warning over several lines.
+    std::string line;
+    line.reserve(utf8.size() + 1);
+    for (char c : utf8)
+        line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    line.push_back('\n');
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    DebugSink& sink = CurrentSink();
+    if (sink) {
+        sink(line);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void UserWarning(std::u16string_view text)
+{
+    UserWarning(std::string_view(Utf16ToUtf8(text)));
 }
 
 void DebugOutput(std::u16string_view text)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace zplat {
 namespace {
@@ -130,6 +131,37 @@ bool WriteDesktopAssociation(std::string_view extension, std::string_view progra
     if (desktopChanged)
         RunProgram({"update-desktop-database", appsFolder});
     return ok;
+}
+
+bool DesktopAssociationExists(std::string_view extension)
+{
+    if (!ValidExtension(extension))
+        return false;
+    const std::string data = UserDataFolder();
+    struct stat st;
+    return ::stat((data + "/mime/packages/zanthmirova-" + Lower(extension) + ".xml").c_str(), &st) == 0 &&
+           ::stat((data + "/applications/zanthmirova.desktop").c_str(), &st) == 0;
+}
+
+bool ProgramIsInBuildFolder()
+{
+    std::string folder = ProgramFolder();
+    struct stat st;
+    for (int up = 0; up < 3 && !folder.empty(); ++up) {
+        if (::stat((folder + "/CMakeCache.txt").c_str(), &st) == 0)
+            return true;
+        const std::size_t slash = folder.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            break;
+        folder.resize(slash);
+    }
+    return false;
+}
+
+bool ProgramHomeIsOverridden()
+{
+    const char* home = std::getenv("ZANTHMIROVA_HOME");
+    return home && *home;
 }
 
 }  // namespace zplat

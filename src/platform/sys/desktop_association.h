@@ -22,4 +22,15 @@ std::string DesktopExecLine(std::string_view programPath);
 // False when a file could not be written or the extension or path is unusable.
 bool WriteDesktopAssociation(std::string_view extension, std::string_view programPath);
 
+// True when the MIME type and the .desktop entry that WriteDesktopAssociation writes
+// are both present in the user's data folder (whatever program they name).
+bool DesktopAssociationExists(std::string_view extension);
+
+// True when the program runs from a CMake build folder (a CMakeCache.txt beside it
+// or up to two folders up, where the test programs sit): a development build, never the user's program.
+bool ProgramIsInBuildFolder();
+
+// True when ZANTHMIROVA_HOME points the program at a scratch folder.
+bool ProgramHomeIsOverridden();
+
 }  // namespace zplat

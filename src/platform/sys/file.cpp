@@ -434,6 +434,24 @@ bool DeleteFileAt(std::string_view path)
     return ::unlink(ResolvePath(path).c_str()) == 0;
 }
 
+bool DeleteFileNobodyHolds(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    const std::string real = ResolvePath(path);
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat held, named;
+    bool deleted = false;
+    // The lock is taken on what was opened; the name must still be that file.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(real.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        deleted = ::unlink(real.c_str()) == 0;
+    ::close(fd);
+    return deleted;
+}
+
 namespace {
 bool Writable(const std::string& path, const struct stat& st, int mode)
 {

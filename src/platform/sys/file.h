@@ -86,6 +86,10 @@ bool PathExists(std::string_view path);
 // Size in bytes; -1 when the file cannot be opened as in FileCanBeOpened.
 std::int64_t FileSizeOf(std::string_view path);
 bool DeleteFileAt(std::string_view path);
+// Deletes a regular file that no process holds locked (writers of temporary files
+// lock them while they write, and a killed writer's lock is gone with it). False
+// when the file is held, is not a regular file, or cannot be deleted.
+bool DeleteFileNobodyHolds(std::string_view path);
 // True when a new file may take the place of path: it is not a folder, a file
 // there is not read-only, and its folder exists and takes new files. Read-only
 // means no write permission bit at all, so the answer is the same for every user.

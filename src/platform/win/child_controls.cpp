@@ -3,8 +3,10 @@
 #include "platform/win/controls_internal.h"
 #include "platform/win/widget_handles.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QWidget>
 
@@ -60,14 +62,25 @@ bool SubclassControl(WindowHandle control, WindowProc proc)
     QWidget* widget = detail::WidgetOf(control);
     if (!widget)
         return false;
+    // The edit field of a combo box hands its focus to the box, which gets the
+    // typed keys and passes them on to the field directly, past the field's
+    // filters: the box's keys go to the procedure as well.
+    QWidget* combo = nullptr;
+    if (auto* box = qobject_cast<QComboBox*>(widget->parentWidget()); box && box->lineEdit() == widget)
+        combo = box;
     // KeyFilter has no meta-object of its own: find it by its dynamic type.
     for (QObject* child : widget->children())
         if (auto* old = dynamic_cast<KeyFilter*>(child)) {
             widget->removeEventFilter(old);
+            if (combo)
+                combo->removeEventFilter(old);
             old->deleteLater();
         }
-    if (proc)
-        widget->installEventFilter(new KeyFilter(control, std::move(proc), widget));
+    if (!proc)
+        return true;
+    widget->installEventFilter(new KeyFilter(control, proc, widget));
+    if (combo)
+        combo->installEventFilter(new KeyFilter(control, std::move(proc), widget));
     return true;
 }
 

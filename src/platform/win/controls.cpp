@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 
 #include <map>
 
@@ -47,10 +48,20 @@ public:
         Notify(dialog, id, CBN_DROPDOWN, detail::HandleOf(this));
         QComboBox::showPopup();
     }
+    bool closingByProgram = false;
     void hidePopup() override
     {
+        const bool wasOpen = view() && view()->isVisible();
         QComboBox::hidePopup();
-        Notify(dialog, id, CBN_CLOSEUP, detail::HandleOf(this));
+        if (closingByProgram) {
+            Notify(dialog, id, CBN_CLOSEUP, detail::HandleOf(this));
+            return;
+        }
+        // An item clicked in the list becomes the selection only after the
+        // list has closed; the close is reported once it has, so that the
+        // selection read on CBN_CLOSEUP is the one the user picked.
+        if (wasOpen)
+            QTimer::singleShot(0, this, [this] { Notify(dialog, id, CBN_CLOSEUP, detail::HandleOf(this)); });
     }
 };
 
@@ -319,8 +330,14 @@ bool IsWindowEnabled(WindowHandle window)
 
 void SetFocus(WindowHandle window)
 {
-    if (QWidget* w = detail::WidgetOf(window))
-        w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = detail::WidgetOf(window);
+    if (!w)
+        return;
+    // As on Windows, focusing a top-level window of the program activates it:
+    // keys go to it even when another of the program's windows was active.
+    if (w->isWindow() && w->isVisible() && !w->isActiveWindow())
+        w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 WindowHandle GetFocus()
@@ -568,10 +585,15 @@ WindowHandle ComboBoxGetEdit(WindowHandle combo)
 void ComboBoxShowDropDown(WindowHandle combo, bool show)
 {
     if (auto* c = As<QComboBox>(combo)) {
-        if (show)
+        if (show) {
             c->showPopup();
-        else
+        } else if (auto* own = dynamic_cast<ComboControl*>(c)) {
+            own->closingByProgram = true;
+            own->hidePopup();
+            own->closingByProgram = false;
+        } else {
             c->hidePopup();
+        }
     }
 }
 

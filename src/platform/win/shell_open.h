@@ -8,6 +8,10 @@
 namespace zplat {
 
 bool ShellOpen(const std::u16string& url);
+// Hands the address to the desktop's opener and calls done (on the main
+// thread, possibly before returning) with true once a program has taken it,
+// false when none did.
+void ShellOpenReporting(const std::u16string& url, std::function<void(bool)> done);
 void MinimizeWindow(WindowHandle window);
 
 // Tests see the address instead of a browser starting (an empty function restores it).

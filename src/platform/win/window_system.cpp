@@ -1,4 +1,5 @@
 #include "platform/win/window_system.h"
+#include "platform/sys/debug_output.h"
 
 #include "platform/win/gdi_surface_qt.h"
 #include "platform/win/screen_modes.h"
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <QGuiApplication>
@@ -26,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -299,6 +302,75 @@ void ProcessEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// A window manager's frame around a top-level window is known once it has
+// framed the window (its outer rectangle then differs from the client area).
+bool FrameKnown(const QWidget* w)
+{
+    return w->frameGeometry() != w->geometry();
+}
+
+// Gives a top-level window the outer rectangle: the frame's top-left corner
+// goes to the rectangle's, the client area takes what the frame leaves.
+void ApplyOuterRect(QWidget* w, const QRect& outer)
+{
+    auto* render = dynamic_cast<RenderWidget*>(w);
+    if (render)
+        render->programmaticResize = true;
+    if (FrameKnown(w)) {
+        // One client-area request, the frame's margins taken off.
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        const QPoint client = outer.topLeft() + (inner.topLeft() - frame.topLeft());
+        const int dw = frame.width() - inner.width();
+        const int dh = frame.height() - inner.height();
+        w->setGeometry(client.x(), client.y(), std::max(1, outer.width() - dw), std::max(1, outer.height() - dh));
+    } else {
+        // A window not shown yet takes the position as its frame's once it shows,
+        // where the window system knows the frame by then.
+        w->move(outer.topLeft());
+        w->resize(std::max(1, outer.width()), std::max(1, outer.height()));
+    }
+    if (render)
+        render->programmaticResize = false;
+}
+
+// The outer rectangle of a top-level window, kept also when the window manager
+// frames the window only after this call: until then the rectangle can only be
+// given to the client area, so it is given again, frame included, as soon as
+// the frame is known. Otherwise a position stored from the frame and restored
+// to the client area would creep by the frame's size at every start.
+void PlaceTopLevel(QWidget* w, const QRect& outer)
+{
+    static const QString kWatcherName = QStringLiteral("zm-outer-placement");
+    for (QTimer* old : w->findChildren<QTimer*>(kWatcherName, Qt::FindDirectChildrenOnly))
+        delete old;
+    ApplyOuterRect(w, outer);
+    if (FrameKnown(w))
+        return;
+    auto* watcher = new QTimer(w);
+    watcher->setObjectName(kWatcherName);
+    watcher->setInterval(50);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(watcher, &QTimer::timeout, w, [w, watcher, outer, started, tries] {
+        // No frame after 10 s: no window manager frames this window.
+        if (started->elapsed() > 10000 || *tries >= 3) {
+            watcher->deleteLater();
+            return;
+        }
+        if (!FrameKnown(w))
+            return;
+        if (w->frameGeometry() == outer) {
+            watcher->deleteLater();
+            return;
+        }
+        ApplyOuterRect(w, outer);
+        ++*tries;
+    });
+    watcher->start();
+}
+
 }  // namespace
 
 bool InitWindowSystem()
@@ -307,6 +379,18 @@ bool InitWindowSystem()
         return true;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The toolkit's own notes (runtime folder, plugins, input methods) are for a
+    // developer: on the terminal only with the debug output on. Its critical
+    // messages stay.
+    static const QtMessageHandler toolkit = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtCriticalMsg && type != QtFatalMsg && !IsDebugOutputOn())
+            return;
+        if (toolkit)
+            toolkit(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ReportScreenModes();  // before the graphics object lists its modes
@@ -435,27 +519,18 @@ void MoveWindow(WindowHandle window, const Rect& r)
     if (RenderWidget* w = Widget(window)) {
         // The rectangle is the outer one, frame included (as GetWindowRect gives
         // it back); the client area is what the frame leaves of it.
-        w->programmaticResize = true;
         if (w->isWindow()) {
-            const QRect frame = w->frameGeometry();
-            const QRect inner = w->geometry();
-            const int dw = frame.width() - inner.width();
-            const int dh = frame.height() - inner.height();
-            w->move(r.left, r.top);
-            w->resize(std::max(1, r.Width() - dw), std::max(1, r.Height() - dh));
+            PlaceTopLevel(w, QRect(r.left, r.top, r.Width(), r.Height()));
         } else {
+            w->programmaticResize = true;
             w->setGeometry(r.left, r.top, r.Width(), r.Height());
+            w->programmaticResize = false;
         }
-        w->programmaticResize = false;
     } else if (QWidget* other = detail::WidgetOf(window)) {
         // A top-level window takes its outer rectangle; a control its rectangle in
         // the parent's client co-ordinates.
         if (other->isWindow()) {
-            QRect frame = other->frameGeometry();
-            QRect inner = other->geometry();
-            int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
-            other->move(r.left, r.top);
-            other->resize(std::max(0, r.Width() - dw), std::max(0, r.Height() - dh));
+            PlaceTopLevel(other, QRect(r.left, r.top, r.Width(), r.Height()));
         } else {
             other->setGeometry(r.left, r.top + detail::ClientOffsetOf(other), r.Width(), r.Height());
         }

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -95,13 +96,16 @@ int BytesAsFile(std::string_view bytes)
     return fd;
 }
 
-pid_t Start(const std::string& program, int input, int output)
+pid_t Start(const std::string& program, int input, int output, int errors)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -200,7 +204,23 @@ const char* XFileReaderResultText(XFileReaderResult result)
     return "";
 }
 
-XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh)
+namespace {
+
+// The end of what the reader wrote to its standard error file.
+std::string ReadErrorTail(int fd)
+{
+    constexpr off_t kTail = 64 * 1024;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0)
+        return std::string();
+    const off_t from = size > kTail ? size - kTail : 0;
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t n = pread(fd, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+XFileReaderResult RunReader(std::string_view bytes, XMeshData& mesh, int errors, int* statusOut)
 {
     mesh = XMeshData{};
     unsigned timeoutMs = kXFileReaderTimeoutMs;
@@ -220,7 +240,7 @@ XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh)
     if (input.Get() < 0 || pipe2(ends, O_CLOEXEC) != 0)
         return XFileReaderResult::NotStarted;
     Fd readEnd(ends[0]), writeEnd(ends[1]);
-    const pid_t pid = Start(program, input.Get(), writeEnd.Get());
+    const pid_t pid = Start(program, input.Get(), writeEnd.Get(), errors);
     input.Close();
     writeEnd.Close();
     if (pid < 0)
@@ -262,6 +282,8 @@ XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh)
         kill(pid, SIGKILL);
     readEnd.Close();
     const int status = Reap(pid, deadline, timedOut);
+    if (statusOut)
+        *statusOut = status;
     if (timedOut)
         return XFileReaderResult::TimedOut;
     if (tooLarge)
@@ -277,6 +299,29 @@ XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh)
         return XFileReaderResult::BadAnswer;
     }
     return XFileReaderResult::Ok;
+}
+
+std::atomic<XFileReaderObserver> g_observer{nullptr};
+
+}  // namespace
+
+void SetXFileReaderObserver(XFileReaderObserver observer) { g_observer = observer; }
+
+XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh, XFileReaderEnd* end)
+{
+    const XFileReaderObserver observer = g_observer;
+    XFileReaderEnd observed;
+    if (!end && observer)
+        end = &observed;
+    if (end)
+        *end = XFileReaderEnd{};
+    Fd errors(end ? memfd_create("zanthmirova-xfile-errors", MFD_CLOEXEC) : -1);
+    const XFileReaderResult result = RunReader(bytes, mesh, errors.Get(), end ? &end->status : nullptr);
+    if (end && errors.Get() >= 0)
+        end->errorText = ReadErrorTail(errors.Get());
+    if (observer)
+        observer(result, *end);
+    return result;
 }
 
 }  // namespace zplat

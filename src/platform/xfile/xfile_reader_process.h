@@ -20,8 +20,23 @@ enum class XFileReaderResult
     BadAnswer,   // its answer was too large or did not decode
 };
 
-// Runs the reader on the bytes; `mesh` is filled only for Ok.
-XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh);
+// How the reader process ended, for fuzzing and tests: its wait status (-1 when it
+// was not waited for) and the last 64 KB it wrote to its standard error (a
+// sanitizer's report of a crash inside it).
+struct XFileReaderEnd
+{
+    int status = -1;
+    std::string errorText;
+};
+
+// Runs the reader on the bytes; `mesh` is filled only for Ok. With `end`, the
+// reader's standard error is kept there instead of being dropped.
+XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh, XFileReaderEnd* end = nullptr);
+
+// Fuzzing: called after every run of the reader with its result and its end (its
+// standard error is kept while an observer is set); null removes it.
+using XFileReaderObserver = void (*)(XFileReaderResult result, const XFileReaderEnd& end);
+void SetXFileReaderObserver(XFileReaderObserver observer);
 
 // Short English text for the debugger output ("crashed", "timed out" ...).
 const char* XFileReaderResultText(XFileReaderResult result);
