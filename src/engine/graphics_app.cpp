@@ -496,17 +496,15 @@ void ZGraphicsApp::ReturnToWindowRect()
 {
     if (!m_window)
         return;
-    MoveWindow(m_window, m_windowRect);
-    // The outer rectangle may have been read before the window manager framed
-    // the window (a fullscreen start): the client size is what must come back.
-    EraseWindow(m_window);  // nothing of the fullscreen picture stays where the frames do not reach
-    const zplat::Rect client = GetClientRect(m_window);
+    // The stored outer rectangle may have been read before the window manager
+    // framed the window (a fullscreen start), so its size may be the client
+    // area's: the window comes back at its corner with the client size it had.
     const int w = m_windowClient.Width(), h = m_windowClient.Height();
-    if (w <= 0 || h <= 0 || (client.Width() == w && client.Height() == h))
-        return;
-    const zplat::Rect outer = GetWindowRect(m_window);
-    MoveWindow(m_window, {outer.left, outer.top, outer.left + outer.Width() - client.Width() + w,
-                          outer.top + outer.Height() - client.Height() + h});
+    if (w > 0 && h > 0)
+        MoveWindowClient(m_window, m_windowRect.left, m_windowRect.top, w, h);
+    else
+        MoveWindow(m_window, m_windowRect);
+    EraseWindow(m_window);  // nothing of the fullscreen picture stays where the frames do not reach
 }
 
 HRESULT ZGraphicsApp::ToggleFullscreen()
