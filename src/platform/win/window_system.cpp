@@ -397,10 +397,14 @@ void PlaceTopLevel(QWidget* w, const Placement& placement)
 void PlaceTopLevel(QWidget* w, const QRect& outer)
 {
     // Before the frame is known the window reports its client area as its
-    // outer rectangle: given that rectangle back, the window stays as it is
-    // (and a placement still waiting for the frame goes on waiting).
-    if (!FrameKnown(w) && w->frameGeometry() == outer)
+    // outer rectangle: a rectangle of that size moves the window and keeps its
+    // client area whole once the frame comes (given back unchanged, the window
+    // stays as it is, and a placement waiting for the frame goes on waiting).
+    if (!FrameKnown(w) && w->frameGeometry().size() == outer.size()) {
+        if (w->frameGeometry().topLeft() != outer.topLeft())
+            PlaceTopLevel(w, Placement{outer.topLeft(), w->geometry().size(), true});
         return;
+    }
     PlaceTopLevel(w, Placement{outer.topLeft(), outer.size(), false});
 }
 
