@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "foundation/message_box.h"
+#include "platform/d3dx/gdi_font.h"
 #include "platform/sys/memory_tuning.h"
 #include "platform/win/message_box_qt.h"
 #include "platform/win/window_system.h"
@@ -43,6 +44,8 @@ int BoxButtons(MessageButtons buttons)
 int main(int argc, char** argv)
 {
     zplat::KeepFreedMemoryForReuse();  // before Qt and the rasterizer start their threads
+    // The font set-up runs while the window system and the renderer load.
+    zplat::StartFontEnumeration();
     zplat::InitWindowSystem();
     SetMessageBoxSink([](const MessageBoxRequest& request) {
         zplat::WindowHandle owner = request.ownedByRenderWindow && ZApplication::Instance()

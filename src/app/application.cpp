@@ -150,7 +150,12 @@ void ZApplication::OnDeviceCreated()
                 // below the browser bar's button row and address box.
                 ZApplication* app = ZApplication::Instance();
                 const int top = app && app->IsWindowed() ? app->Services().RenderAreaTop() : 0;
-                SetWindowPicture(w, frame.pixels.data(), frame.width, frame.height, frame.width * 4, 0, top);
+                // Rows top first are given as the last row with a negative stride.
+                const int stride = frame.width * 4;
+                const std::uint8_t* first = frame.pixels.data();
+                if (frame.topRowFirst)
+                    first += static_cast<std::ptrdiff_t>(frame.height - 1) * stride;
+                SetWindowPicture(w, first, frame.width, frame.height, frame.topRowFirst ? -stride : stride, 0, top);
             }
         });
     }

@@ -23,13 +23,10 @@ constexpr int kMaxSubdivisionDepth = 32;
 
 bool ZMeshCreator::AllocateBuffers()
 {
+    // Every vertex is written whole before it is read (only the first m_vertexCount
+    // are), so the buffer is left unfilled: its pages are touched only as meshes grow.
     if (!s_vertices)
-    {
-        s_vertices = new (std::nothrow) ZVertex[kMaxVertices];
-        if (s_vertices)
-            for (int i = 0; i < kMaxVertices; ++i)
-                s_vertices[i].InitDefault();
-    }
+        s_vertices = static_cast<ZVertex*>(::operator new[](sizeof(ZVertex) * kMaxVertices, std::nothrow));
     if (!s_indices)
         s_indices = new (std::nothrow) uint32_t[3 * static_cast<size_t>(kMaxTriangles)];
     return s_vertices && s_indices;
@@ -37,7 +34,7 @@ bool ZMeshCreator::AllocateBuffers()
 
 void ZMeshCreator::FreeBuffers()
 {
-    delete[] s_vertices;
+    ::operator delete[](s_vertices);
     s_vertices = nullptr;
     delete[] s_indices;
     s_indices = nullptr;

@@ -12,8 +12,10 @@ ZPolygon* ZMeshOutline::s_triangles = nullptr;
 
 bool ZMeshOutline::AllocateBuffers()
 {
+    // The tessellator writes each triangle whole before it is read, so the buffer is
+    // left unfilled: its pages are touched only as outlines grow.
     if (!s_triangles)
-        s_triangles = new (std::nothrow) ZPolygon[kMaxTriangles];
+        s_triangles = static_cast<ZPolygon*>(::operator new[](sizeof(ZPolygon) * kMaxTriangles, std::nothrow));
     if (!s_edges)
         s_edges = new (std::nothrow) ZOutlineEdge[kMaxEdges];
     return s_triangles && s_edges;
@@ -21,7 +23,7 @@ bool ZMeshOutline::AllocateBuffers()
 
 void ZMeshOutline::FreeBuffers()
 {
-    delete[] s_triangles;
+    ::operator delete[](s_triangles);
     s_triangles = nullptr;
     delete[] s_edges;
     s_edges = nullptr;

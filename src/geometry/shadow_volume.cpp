@@ -19,19 +19,15 @@ ZVertex* s_vertices = nullptr;
 
 bool ZShadowVolume::AllocateBuffer()
 {
+    // Each vertex takes its defaults when it is added, so the buffer is left unfilled.
     if (!s_vertices)
-    {
-        s_vertices = new (std::nothrow) ZVertex[kMaxVertices];
-        if (s_vertices)
-            for (int i = 0; i < kMaxVertices; ++i)
-                s_vertices[i].InitDefault();
-    }
+        s_vertices = static_cast<ZVertex*>(::operator new[](sizeof(ZVertex) * kMaxVertices, std::nothrow));
     return s_vertices != nullptr;
 }
 
 void ZShadowVolume::FreeBuffer()
 {
-    delete[] s_vertices;
+    ::operator delete[](s_vertices);
     s_vertices = nullptr;
 }
 
@@ -189,6 +185,7 @@ bool ZShadowVolume::Extrude(const D3DXVECTOR3& light, const D3DXVECTOR3& colourI
         const uint32_t c[6] = {nearColour, nearColour, farColour, nearColour, farColour, farColour};
         for (int k = 0; k < 6; ++k)
         {
+            s_vertices[m_vertexCount].InitDefault();
             s_vertices[m_vertexCount].position = p[k];
             s_vertices[m_vertexCount].colour = c[k];
             ++m_vertexCount;

@@ -4,8 +4,11 @@
 // floats differ by less than 2^-14, so a match lies in the same or a neighbouring
 // cell of side 2^-12; at 1024 and beyond nearly equal floats are equal, and those
 // coordinates are keyed by their bits.
+//
+// The grid is one flat open-addressed table of cells; each cell holds the first and
+// last vertex of a chain through the vertices' own links, so a cell's vertices are
+// visited in index order and a build allocates only when the tables grow.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/zvertex.h"
@@ -23,19 +26,22 @@ private:
         int64_t x, y, z;
         bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
     };
-    struct CellHash
+    struct Cell
     {
-        size_t operator()(const CellKey& k) const
-        {
-            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-            h ^= static_cast<uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-            h ^= static_cast<uint64_t>(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-            return static_cast<size_t>(h);
-        }
+        CellKey key;
+        int first = -1;  // -1: the slot is empty
+        int last = -1;
     };
+    static size_t Hash(const CellKey& k);
     static int64_t AxisKey(float f, bool& exact);
     static CellKey KeyOf(const ZVertex& v, bool exact[3]);
+    // The cell of the key, or null.
+    const Cell* Find(const CellKey& key) const;
+    void Insert(const CellKey& key, int index);
+    void Grow();
 
-    std::unordered_map<CellKey, std::vector<int>, CellHash> m_cells;
+    std::vector<Cell> m_cells;   // size a power of two, at most half used
+    std::vector<int> m_next;     // the next vertex of the same cell, -1 at the end
+    size_t m_used = 0;
     int m_indexed = 0;
 };

@@ -298,6 +298,12 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
     EXPECT_EQ(GetPixel(dc, 14, 20), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetPixel(dc, 10, 19), GetSysColor(COLOR_BTNFACE));
     SetWindowPicture(w, area.data(), 4, 3, 4 * 4, 62, 46);  // cut at the window's edge
+    // Rows stored top first (as the device reads them): the last row and a
+    // negative stride; the first row stored is the top one.
+    SetWindowPicture(w, area.data() + 2 * 4 * 4, 4, 3, -4 * 4, 30, 20);
+    EXPECT_EQ(GetPixel(dc, 30, 20), MakeColorRef(0x33, 0x22, 0x11));
+    EXPECT_EQ(GetPixel(dc, 30, 22), 0x404040u);
+    EXPECT_EQ(GetPixel(dc, 33, 20), 0x404040u);
     // Bitmaps cannot be selected into a window's context.
     GdiObject bitmap = CreateCompatibleBitmap(dc, 2, 2);
     EXPECT_EQ(SelectObject(dc, bitmap), 0u);

@@ -18,6 +18,7 @@ program="$prefix/bin/zanthmirova"
 [ -x "$program" ] || fail "no program in $prefix/bin"
 [ -f "$prefix/lib/zanthmirova/Media/Shows/Title.zm" ] || fail "no Media tree beside the program"
 [ -x "$prefix/lib/zanthmirova/zanthmirova-xfile" ] || fail "no .X reader program beside the program"
+[ -x "$prefix/lib/zanthmirova/zanthmirova-fx" ] || fail "no effect compiler program beside the program"
 grep -q '^Exec=zanthmirova %f$' "$prefix/share/applications/zanthmirova.desktop" || fail "no .desktop entry"
 grep -q 'application/x-zanthmirova-zm' "$prefix/share/mime/packages/zanthmirova-zm.xml" || fail "no MIME type"
 

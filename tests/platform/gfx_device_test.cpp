@@ -614,18 +614,32 @@ TEST_F(GfxDevice, ResetResizesTheBackBuffer) {
 }
 
 TEST_F(GfxDevice, PresentSinkReceivesTheFrame) {
+    // The sink gets the rows as read, top first; GetPresentedFrame hands the
+    // same frame out bottom-up.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 200), 1.0f, 0);
+    const D3DRECT top{0, 0, 64, 1};
+    device->Clear(1, &top, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 200, 0), 1.0f, 0);
     int calls = 0;
     void* seen = nullptr;
     device->SetPresentSink([&](const ZGfxFrame& f, void* window) {
         ++calls;
         seen = window;
         EXPECT_EQ(f.width, 64);
+        ASSERT_TRUE(f.topRowFirst);
+        ASSERT_EQ(f.pixels.size(), std::size_t(f.width) * f.height * 4);
+        EXPECT_EQ(f.pixels[1], 200);  // the first row stored is the green top row
+        EXPECT_EQ(f.pixels[std::size_t(f.width) * 4 + 0], 200);  // the next one is blue
     });
     int dummy = 0;
     device->Present(nullptr, nullptr, &dummy, nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, &dummy);
     device->SetPresentSink(nullptr);
+    ZGfxFrame out;
+    ASSERT_TRUE(device->GetPresentedFrame(&out));
+    EXPECT_FALSE(out.topRowFirst);
+    EXPECT_EQ(out.pixels[(std::size_t(out.height) - 1) * out.width * 4 + 1], 200);  // the top row comes last
+    EXPECT_EQ(out.pixels[0], 200);
 }
 
 TEST_F(GfxDevice, LostDeviceIsReportedUntilReset) {

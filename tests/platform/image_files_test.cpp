@@ -441,6 +441,11 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
         {600, 600, 32, 16, D3DX_FILTER_TRIANGLE, 0, 6, 32, 16, 0x8d550b7a4b6adfefull},
         {33, 47, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0xFF102030u, 7, 64, 64,
          0xe3b74bf762c99ccbull},
+        // Large enough to be resized in bands on several threads, with the
+        // second level made on the way.
+        {1920, 1080, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, 0, 12, 2048, 2048,
+         0xc1d1c4f7d43ce96cull},
+        {1000, 700, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE, 0, 11, 1024, 1024, 0xd22494804dde1c2dull},
     };
     for (const Case& c : cases) {
         ZImageData img;

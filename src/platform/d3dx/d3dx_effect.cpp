@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3dx/effect_compiler.h"
+#include "platform/d3dx/effect_compiler_process.h"
 #include "platform/d3dx/effect_source.h"
 #include "platform/d3dx/effect_states.h"
 #include "platform/gfx/d3d_object.h"
@@ -20,42 +21,48 @@ using namespace zfx;
 
 constexpr int kUtf8 = 65001;
 
-// Passes already compiled in this run, by their HLSL and entry points: the
-// same effect loaded again (another path spelling, a device reset) skips the
-// shader compilers.
+// Effect files already compiled in this run, by name and text: the same effect
+// loaded again (another path spelling, a device reset, the next show) skips the
+// compiler program, and a file that failed fails again at once with the same
+// message.
+struct CompiledFile {
+    bool ok = false;
+    std::vector<CompiledPass> passes;
+    std::string log;
+};
 std::mutex g_cacheLock;
-std::map<std::string, CompiledPass>& PassCache()
+std::map<std::string, CompiledFile>& FileCache()
 {
-    static std::map<std::string, CompiledPass> cache;
+    static std::map<std::string, CompiledFile> cache;
     return cache;
 }
 
-std::string PassKey(const EffectSource& source, const Pass& pass)
-{
-    std::string key = source.hlsl;
-    for (const ShaderCall* c : {&pass.vertexShader, &pass.pixelShader}) {
-        key += '\x01' + c->profile + '\x01' + c->function;
-        for (const std::string& a : c->arguments) key += '\x02' + a;
-    }
-    return key;
-}
-
-bool CompilePassCached(const EffectSource& source, const Pass& pass, const std::string& name, CompiledPass* out,
+bool CompileFileCached(const std::string& text, const std::string& name, std::vector<CompiledPass>* passes,
                        std::string* log)
 {
-    const std::string key = PassKey(source, pass);
+    std::string key = name;
+    key += '\0';
+    key += text;
     {
         std::lock_guard<std::mutex> lock(g_cacheLock);
-        const auto it = PassCache().find(key);
-        if (it != PassCache().end()) {
-            *out = it->second;
-            return true;
+        const auto it = FileCache().find(key);
+        if (it != FileCache().end()) {
+            *passes = it->second.passes;
+            *log = it->second.log;
+            return it->second.ok;
         }
     }
-    if (!CompilePass(source, pass, name, out, log)) return false;
-    std::lock_guard<std::mutex> lock(g_cacheLock);
-    PassCache().emplace(key, *out);
-    return true;
+    CompiledFile file;
+    bool transient = false;
+    file.ok = CompileEffectPasses(text, name, &file.passes, &file.log, &transient);
+    *passes = file.passes;
+    *log = file.log;
+    const bool ok = file.ok;
+    if (!transient) {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        FileCache().emplace(std::move(key), std::move(file));
+    }
+    return ok;
 }
 
 // The name inside "<Name>" or "(Name)".
@@ -110,8 +117,19 @@ public:
                 values_[i].unit = nextUnit++;
             }
         }
+        size_t passCount = 0;
+        for (const Technique& tech : source_.techniques) passCount += tech.passes.size();
+        std::vector<CompiledPass> compiled;
+        if (passCount > 0) {
+            if (!CompileFileCached(text, name, &compiled, log)) return false;
+            if (compiled.size() != passCount) {
+                *log = name + ": error: the shader compiler gave a malformed answer";
+                return false;
+            }
+        }
         // Programs are kept in place as they are made, so that a failure
         // half-way releases them with the effect.
+        size_t next = 0;
         for (size_t t = 0; t < source_.techniques.size(); ++t) {
             const Technique& tech = source_.techniques[t];
             techniques_.emplace_back();
@@ -120,7 +138,7 @@ public:
                 techniques_.back().passes.emplace_back();
                 PassRuntime& pr = techniques_.back().passes.back();
                 pr.pass = &pass;
-                if (!CompilePassCached(source_, pass, name, &pr.compiled, log)) return false;
+                pr.compiled = std::move(compiled[next++]);
                 if (!Link(&pr, name, log)) return false;
             }
         }
@@ -490,7 +508,7 @@ std::string FileName(const std::u16string& path)
 void D3DXClearEffectCache()
 {
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    PassCache().clear();
+    FileCache().clear();
 }
 
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const char* name, DWORD,

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/d3dx/effect_compiler_limits.h"
 #include "platform/gfx/effect_program.h"
 #include "platform/gfx/ffp_program.h"
 
@@ -118,6 +120,67 @@ bool EntryPoint(const EffectSource& source, const ShaderCall& call, const char* 
              call.function + "(" + args + "); }\n";
     *entry = wrapperName;
     return true;
+}
+
+// The deepest nesting of brackets in the HLSL outside comments: the shader
+// compiler's grammar recurses once per level and runs out of stack long before
+// any real shader's depth.
+constexpr int kMaxNesting = 256;
+
+bool NestingFits(const std::string& hlsl)
+{
+    int depth = 0;
+    for (size_t i = 0; i < hlsl.size(); ++i) {
+        const char c = hlsl[i];
+        if (c == '/' && i + 1 < hlsl.size() && hlsl[i + 1] == '/') {
+            i = hlsl.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (c == '/' && i + 1 < hlsl.size() && hlsl[i + 1] == '*') {
+            i = hlsl.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (c == '(' || c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return false;
+        } else if (c == ')' || c == ']' || c == '}') {
+            depth = std::max(0, depth - 1);
+        }
+    }
+    return true;
+}
+
+// The element count of the largest array or structure the SPIR-V declares, each
+// array counted with the elements of what it holds (saturating).
+std::uint64_t LargestAggregate(const std::vector<unsigned>& spirv)
+{
+    constexpr unsigned kOpConstant = 43, kOpTypeArray = 28, kOpTypeStruct = 30;
+    constexpr std::uint64_t kCap = std::uint64_t(1) << 62;
+    std::map<unsigned, std::uint64_t> constants, counts;
+    auto count = [&](unsigned type) -> std::uint64_t {
+        const auto it = counts.find(type);
+        return it == counts.end() ? 1 : it->second;
+    };
+    std::uint64_t largest = 0;
+    for (size_t i = 5; i < spirv.size();) {
+        const unsigned words = spirv[i] >> 16, op = spirv[i] & 0xFFFF;
+        if (words == 0 || i + words > spirv.size()) break;
+        if (op == kOpConstant && words >= 4) {
+            std::uint64_t value = spirv[i + 3];
+            if (words >= 5) value |= std::uint64_t(spirv[i + 4]) << 32;
+            constants[spirv[i + 2]] = value;
+        } else if (op == kOpTypeArray && words >= 4) {
+            const auto length = constants.find(spirv[i + 3]);
+            const std::uint64_t n = length == constants.end() ? 1 : length->second;
+            const std::uint64_t inner = count(spirv[i + 2]);
+            counts[spirv[i + 1]] = n == 0 || inner <= kCap / n ? n * inner : kCap;
+        } else if (op == kOpTypeStruct && words >= 2) {
+            std::uint64_t sum = 0;
+            for (unsigned k = 2; k < words; ++k) sum = std::min(kCap, sum + count(spirv[i + k]));
+            counts[spirv[i + 1]] = sum;
+        }
+        i += words;
+    }
+    for (const auto& [type, n] : counts) largest = std::max(largest, n);
+    return largest;
 }
 
 bool CompileToSpirv(const std::string& hlsl, const std::string& fileName, EShLanguage stage,
@@ -355,13 +418,32 @@ bool CompilePass(const EffectSource& source, const Pass& pass, const std::string
         *log = fileName + "(" + std::to_string(pass.line) + "): " + *log;
         return false;
     }
+    const std::string where = fileName + "(" + std::to_string(pass.line) + "): error: ";
+    if (!NestingFits(hlsl)) {
+        *log = where + "brackets nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
     std::vector<unsigned> vs, ps;
     if (!CompileToSpirv(hlsl, fileName, EShLangVertex, vsEntry, &vs, log) ||
         !CompileToSpirv(hlsl, fileName, EShLangFragment, psEntry, &ps, log))
         return false;
-    const bool ok = CrossCompile(vs, true, kEffectVertexBlock, &out->vertexGlsl, &out->vertex, log) &&
-           CrossCompile(ps, false, kEffectPixelBlock, &out->pixelGlsl, &out->pixel, log);
-    return ok;
+    // Sizes the device's own compiler would choke on are refused before it sees them.
+    for (const std::vector<unsigned>* spirv : {&vs, &ps}) {
+        const std::uint64_t elements = LargestAggregate(*spirv);
+        if (elements > kEffectMaxArrayElements) {
+            *log = where + "an array of " + std::to_string(elements) + " elements is larger than the " +
+                   std::to_string(kEffectMaxArrayElements) + " a shader may hold";
+            return false;
+        }
+    }
+    if (!CrossCompile(vs, true, kEffectVertexBlock, &out->vertexGlsl, &out->vertex, log) ||
+        !CrossCompile(ps, false, kEffectPixelBlock, &out->pixelGlsl, &out->pixel, log))
+        return false;
+    if (out->vertexGlsl.size() > kEffectMaxGlsl || out->pixelGlsl.size() > kEffectMaxGlsl) {
+        *log = where + "the translated shader is longer than " + std::to_string(kEffectMaxGlsl) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zfx

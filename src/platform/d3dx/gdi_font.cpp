@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <cctype>
 #include <cstring>
@@ -210,7 +211,35 @@ private:
     std::u16string m_family;
 };
 
+namespace {
+
+std::vector<std::u16string> EnumerateNow();
+
+std::mutex g_earlyLock;
+std::future<std::vector<std::u16string>> g_early;  // the enumeration started at start-up, until taken
+
+}  // namespace
+
+void StartFontEnumeration()
+{
+    std::lock_guard<std::mutex> guard(g_earlyLock);
+    if (!g_early.valid())
+        g_early = std::async(std::launch::async, &EnumerateNow);
+}
+
 std::vector<std::u16string> EnumerateFontFamilies()
+{
+    std::future<std::vector<std::u16string>> early;
+    {
+        std::lock_guard<std::mutex> guard(g_earlyLock);
+        early = std::move(g_early);
+    }
+    return early.valid() ? early.get() : EnumerateNow();
+}
+
+namespace {
+
+std::vector<std::u16string> EnumerateNow()
 {
     FontSystem& system = System();
     std::lock_guard<std::mutex> guard(system.lock);
@@ -249,6 +278,8 @@ std::vector<std::u16string> EnumerateFontFamilies()
         names.push_back(entry.second);
     return names;  // sorted by the lower-cased key
 }
+
+}  // namespace
 
 GdiFont::GdiFont(std::shared_ptr<GdiFontFace> face, int height, int weight, int gdiCharset)
     : m_face(std::move(face)), m_height(height), m_weight(weight), m_charset(gdiCharset)

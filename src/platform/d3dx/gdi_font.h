@@ -12,6 +12,11 @@ namespace zplat {
 // "Arial", "Times New Roman", "Courier New") when fontconfig resolves them to
 // an installed face, since shows name them.
 std::vector<std::u16string> EnumerateFontFamilies();
+// Starts the font set-up (fontconfig's configuration and font cache, FreeType)
+// and the first enumeration on a thread of their own, so that they run while
+// the program loads its window system and renderer; the first
+// EnumerateFontFamilies takes that result.
+void StartFontEnumeration();
 
 struct FontOutlinePoint { float x, y; };
 struct FontOutlineContour { std::vector<FontOutlinePoint> points; };

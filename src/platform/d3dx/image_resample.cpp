@@ -1,8 +1,13 @@
 #include "platform/d3dx/image_resample.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -147,12 +152,210 @@ inline std::uint32_t BlendRows(const std::uint32_t* const* rows, const float* we
 }
 #endif
 
+// One row of the next mip level from two rows of a picture (both sides
+// halved): the four texels are summed two channels at a time in 16-bit lanes
+// (at most 4 x 255, plus the rounding 2, fits) and divided by four.
+void HalveRows(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth, std::uint32_t* out)
+{
+    UINT x = 0;
+#if defined(__SSE2__)
+    // Two texels at a time: every channel in a 16-bit lane, the same sums.
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    for (; x + 2 <= halfWidth; x += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 2 * x));
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));  // texels 0, 1
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));  // texels 2, 3
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+        const __m128i means = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(means, zero));
+    }
+#endif
+    constexpr std::uint32_t kLanes = 0x00FF00FFu;
+    for (; x < halfWidth; ++x) {
+        const std::uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], e = r1[2 * x + 1];
+        const std::uint32_t even = (a & kLanes) + (b & kLanes) + (c & kLanes) + (e & kLanes) + 0x00020002u;
+        const std::uint32_t odd =
+            ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((e >> 8) & kLanes) + 0x00020002u;
+        out[x] = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+    }
+}
+
+#if defined(__SSE2__)
+// The four channels of a texel as floats (exact: bytes fit a float).
+inline __m128 Channels(std::uint32_t p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+}
+
+// What Pack does to a sum, kept as whole-number floats: +0.5, clamped to
+// 0..255 (not a number to 0), truncated.
+inline __m128i Rounded(__m128 c)
+{
+    __m128 v = _mm_add_ps(c, _mm_set1_ps(0.5f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(v);
+}
+
+// A float texel in a vector (a plain __m128 loses its alignment attribute as a
+// template argument).
+struct Texel4 {
+    __m128 v;
+};
+
+inline std::uint32_t Packed(__m128i ints)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ints, zero), zero)));
+}
+
+// The destination rows [rowBegin, rowEnd) of a flat resize, written into out
+// (the first of those rows). The same single-precision products and sums, in
+// the same order, as Blend across and BlendRows down, so the same bits; only
+// each source texel is turned into floats once, and the rows resized across
+// are kept as floats of their packed texels for the pass down.
+// When half is given (rowBegin even), each pair of finished rows is also
+// halved into it (the rows of the next level from rowBegin / 2 on).
+void ResampleFlatRows(const ZPixelView& src, const AxisTaps& across, const AxisTaps& down, UINT width,
+                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+{
+    struct CachedRow {
+        long row = -1;      // source row resized into data, -1 for none
+        long lastUse = -1;  // destination row that used it last
+        std::vector<Texel4> data;
+    };
+    std::vector<CachedRow> cache(maxTaps + 1);
+    for (CachedRow& c : cache) c.data.resize(width);
+    std::vector<Texel4> line(src.width);
+    auto rowAcross = [&](UINT row, long use) -> const Texel4* {
+        CachedRow* victim = nullptr;
+        for (CachedRow& c : cache) {
+            if (c.row == static_cast<long>(row)) {
+                c.lastUse = use;
+                return c.data.data();
+            }
+            if (c.lastUse != use && (victim == nullptr || c.lastUse < victim->lastUse)) victim = &c;
+        }
+        const std::uint32_t* pixels = src.pixels + static_cast<std::size_t>(row) * src.width;
+        for (UINT x = 0; x < src.width; ++x) line[x].v = Channels(pixels[x]);
+        const Tap* taps = across.taps.data();
+        Texel4* to = victim->data.data();
+        for (UINT x = 0; x < width; ++x) {
+            const Tap* tap = taps + across.first[x];
+            const Tap* end = taps + across.first[x + 1];
+            __m128 c = _mm_mul_ps(_mm_set1_ps(tap->weight), line[tap->index].v);  // 0 + the first product
+            for (++tap; tap < end; ++tap) c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(tap->weight), line[tap->index].v));
+            to[x].v = _mm_cvtepi32_ps(Rounded(c));
+        }
+        victim->row = static_cast<long>(row);
+        victim->lastUse = use;
+        return to;
+    };
+
+    constexpr std::size_t kMaxTaps = 16;
+    const Texel4* rows[kMaxTaps];
+    __m128 weights[kMaxTaps];
+    for (UINT y = rowBegin; y < rowEnd; ++y, out += width) {
+        const std::size_t taps = down.first[y + 1] - down.first[y];
+        for (std::size_t t = 0; t < taps; ++t) {
+            const Tap& tap = down.taps[down.first[y] + t];
+            rows[t] = rowAcross(tap.index, static_cast<long>(y));
+            weights[t] = _mm_set1_ps(tap.weight);
+        }
+        if (taps == 2) {
+            const Texel4 *r0 = rows[0], *r1 = rows[1];
+            for (UINT x = 0; x < width; ++x) {
+                // 0 + a product (never negative) is the product itself.
+                const __m128 c = _mm_add_ps(_mm_mul_ps(weights[0], r0[x].v), _mm_mul_ps(weights[1], r1[x].v));
+                out[x] = Packed(Rounded(c));
+            }
+        } else {
+            for (UINT x = 0; x < width; ++x) {
+                __m128 c = _mm_setzero_ps();
+                for (std::size_t t = 0; t < taps; ++t) c = _mm_add_ps(c, _mm_mul_ps(weights[t], rows[t][x].v));
+                out[x] = Packed(Rounded(c));
+            }
+        }
+        if (half && (y - rowBegin) % 2 == 1) {
+            HalveRows(out - width, out, width / 2, half);
+            half += width / 2;
+        }
+    }
+}
+
+// How many threads share a large resize: the cores this process may run on,
+// at most four.
+unsigned ResizeWorkers(std::size_t texels)
+{
+    if (texels < (std::size_t(1) << 18)) return 1;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return static_cast<unsigned>(std::clamp(cores, 1, 4));
+}
+
+// A flat picture resized in both directions without the half-done picture in
+// between. Large pictures are cut into bands of rows resized side by side,
+// each with its own rows resized across. False when a row would need more taps
+// than the row cache is meant for (a large shrink): use the passes then.
+// With half, the next mip level is made too when both sides are even (the
+// bands then start on even rows); half->width stays 0 otherwise.
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half)
+{
+    constexpr std::size_t kMaxTaps = 16;
+    const AxisTaps across = MakeAxisTaps(src.width, width, mirror);
+    const AxisTaps down = MakeAxisTaps(src.height, height, mirror);
+    std::size_t maxTaps = 0;
+    for (UINT i = 0; i < height; ++i) maxTaps = std::max(maxTaps, down.first[i + 1] - down.first[i]);
+    if (maxTaps > kMaxTaps) return false;
+
+    dst.width = width;
+    dst.height = height;
+    dst.depth = 1;
+    dst.pixels.resize(static_cast<std::size_t>(width) * height);
+    const bool halve = half && width % 2 == 0 && height % 2 == 0;
+    if (halve) {
+        half->width = width / 2;
+        half->height = height / 2;
+        half->depth = 1;
+        half->pixels.resize(std::size_t(half->width) * half->height);
+    }
+    const unsigned workers = std::max(1u, std::min<unsigned>(ResizeWorkers(dst.pixels.size()), height / 2));
+    std::vector<std::thread> helpers;
+    std::atomic<bool> failed{false};
+    auto band = [&](unsigned i) {
+        // Bands of an even number of rows, so that each halves its own pairs.
+        const UINT begin = static_cast<UINT>(std::uint64_t(height / 2) * i / workers) * 2;
+        const UINT end = i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / 2) * (i + 1) / workers) * 2;
+        try {
+            ResampleFlatRows(src, across, down, width, maxTaps, begin, end,
+                             dst.pixels.data() + static_cast<std::size_t>(begin) * width,
+                             halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    for (unsigned i = 1; i < workers; ++i) {
+        try {
+            helpers.emplace_back(band, i);
+        } catch (const std::system_error&) {
+            band(i);  // no thread to spare: this one does the band
+        }
+    }
+    band(0);
+    for (std::thread& t : helpers) t.join();
+    if (failed) throw std::bad_alloc();
+    return true;
+}
+#else
 // A flat picture resized in both directions without the half-done picture in
 // between: each row resized across is kept in a small cache only while the
 // rows below need it, and every finished row is appended to dst. The results
 // are those of the x pass followed by the y pass. False when a row would need
 // more taps than the cache is meant for (a large shrink): use the passes then.
-bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst)
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox*)
 {
     constexpr std::size_t kMaxTaps = 16;
     const AxisTaps across = MakeAxisTaps(src.width, width, mirror);
@@ -206,6 +409,8 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
     return true;
 }
 
+#endif
+
 // Resamples along one axis (0 x, 1 y, 2 z). The box is seen as
 // [outer][axis][inner]; every output texel is written once, straight from its
 // taps (no zero fill, no accumulation buffer).
@@ -252,14 +457,16 @@ UINT FullMipCount(UINT width, UINT height, UINT depth)
     return levels;
 }
 
-bool ResampleBox(const ZPixelView& src, UINT width, UINT height, UINT depth, bool mirror, ZPixelBox& dst)
+bool ResampleBox(const ZPixelView& src, UINT width, UINT height, UINT depth, bool mirror, ZPixelBox& dst,
+                 ZPixelBox* half)
 {
+    if (half) half->width = 0;
     if (src.width == 0 || src.height == 0 || src.depth == 0 || width == 0 || height == 0 || depth == 0) return false;
     try {
         // Each pass reads the previous result; the source itself is copied only
         // when no pass changes it.
         if (src.depth == 1 && depth == 1 && width != src.width && height != src.height &&
-            ResampleFlat(src, width, height, mirror, dst))
+            ResampleFlat(src, width, height, mirror, dst, half))
             return true;
         ZPixelBox a, b;
         ZPixelBox* last = nullptr;  // the latest pass's result, null before the first
@@ -292,27 +499,15 @@ bool HalveBox(const ZPixelBox& src, ZPixelBox& dst)
         dst.width = w;
         dst.height = h;
         dst.depth = d;
-        dst.pixels.assign(static_cast<std::size_t>(w) * h * d, 0);
+        dst.pixels.resize(static_cast<std::size_t>(w) * h * d);  // every texel is written below
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (fx == 2 && fy == 2 && fz == 1 && src.depth == 1) {
-        // The common case, a picture with both sides halved: the four texels
-        // are summed two channels at a time in 16-bit lanes (at most 4 x 255,
-        // plus the rounding 2, fits) and divided by four.
-        constexpr std::uint32_t kLanes = 0x00FF00FFu;
+        // The common case, a picture with both sides halved.
         for (UINT y = 0; y < h; ++y) {
             const std::uint32_t* r0 = src.pixels.data() + static_cast<std::size_t>(2 * y) * src.width;
-            const std::uint32_t* r1 = r0 + src.width;
-            std::uint32_t* out = dst.pixels.data() + static_cast<std::size_t>(y) * w;
-            for (UINT x = 0; x < w; ++x) {
-                const std::uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], e = r1[2 * x + 1];
-                const std::uint32_t even =
-                    (a & kLanes) + (b & kLanes) + (c & kLanes) + (e & kLanes) + 0x00020002u;
-                const std::uint32_t odd = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
-                                          ((e >> 8) & kLanes) + 0x00020002u;
-                out[x] = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
-            }
+            HalveRows(r0, r0 + src.width, w, dst.pixels.data() + static_cast<std::size_t>(y) * w);
         }
         return true;
     }

@@ -84,12 +84,17 @@ HRESULT PrepareTextureLevels(const ZImageData& image, D3DRESOURCETYPE type, UINT
             }
             std::vector<ZPixelBox>& chain = out.faces[f];
             chain.resize(levels);
+            // The second level comes with the first when the resampler can make it
+            // while the rows are at hand.
+            ZPixelBox* half = levels > 1 && !noMipFilter ? &chain[1] : nullptr;
             if (noFilter) {
                 PlaceWithoutFilter(keyed, w, h, d, chain[0]);
-            } else if (!ResampleBox(src, w, h, d, mirror, chain[0])) {
+                half = nullptr;
+            } else if (!ResampleBox(src, w, h, d, mirror, chain[0], half)) {
                 return E_OUTOFMEMORY;
             }
-            for (UINT l = 1; l < levels; ++l) {
+            const UINT made = half && half->width != 0 ? 2 : 1;
+            for (UINT l = made; l < levels; ++l) {
                 if (noMipFilter) {
                     const ZPixelBox& up = chain[l - 1];
                     ZPixelBox& box = chain[l];

@@ -42,11 +42,14 @@ public:
     virtual D3DFORMAT GetFormat() = 0;
 };
 
-// A presented frame: rows bottom-up, 4 bytes per pixel in the order B, G, R, A.
+// A presented frame: rows bottom-up (top row first where topRowFirst is set:
+// the frame a present sink gets, as read from the device), 4 bytes per pixel
+// in the order B, G, R, A (the sink's A undefined for an X8R8G8B8 back buffer).
 struct ZGfxFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+    bool topRowFirst = false;
 };
 
 // Called by Present with the frame just presented and the window it was meant for.

@@ -388,18 +388,15 @@ HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, co
     const int h = static_cast<int>(params_.BackBufferHeight);
     presented_.width = w;
     presented_.height = h;
+    presented_.topRowFirst = true;  // GL's first row is the top one here
     presented_.pixels.resize(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // GL's first row is the top one here; the frame is handed out bottom-up.
-    readRows_.resize(presented_.pixels.size());
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, readRows_.data());
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(presented_.pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes,
-                    readRows_.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-    if (params_.BackBufferFormat == D3DFMT_X8R8G8B8)
-        for (size_t i = 3; i < presented_.pixels.size(); i += 4) presented_.pixels[i] = 0xFF;
+    // Read once, straight into the frame: whoever needs the rows bottom-up
+    // turns them while copying anyway (GetPresentedFrame).
+    // An X8R8G8B8 back buffer has no alpha: what the sink gets there is
+    // undefined (the window shows every frame opaque); GetPresentedFrame sets it.
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, presented_.pixels.data());
     hasPresented_ = true;
     GlDrainDeletes();
     if (sink_) sink_(presented_, destWindowOverride ? destWindowOverride : params_.hDeviceWindow);
@@ -421,7 +418,28 @@ HRESULT GlDevice::GetBackBuffer(UINT, UINT index, D3DBACKBUFFER_TYPE, IDirect3DS
 
 bool GlDevice::GetPresentedFrame(ZGfxFrame* frame) {
     if (!frame || !hasPresented_) return false;
-    *frame = presented_;
+    // Handed out bottom-up: the rows are turned in the one copy made here.
+    const int w = presented_.width, h = presented_.height;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    frame->width = w;
+    frame->height = h;
+    frame->topRowFirst = false;
+    frame->pixels.resize(presented_.pixels.size());
+    const bool opaque = params_.BackBufferFormat == D3DFMT_X8R8G8B8;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* to = frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes;
+        const std::uint8_t* from = presented_.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        if (!opaque) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, from + static_cast<size_t>(x) * 4, 4);
+            p |= 0xFF000000u;
+            std::memcpy(to + static_cast<size_t>(x) * 4, &p, 4);
+        }
+    }
     return true;
 }
 

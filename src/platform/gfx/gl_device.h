@@ -204,8 +204,7 @@ private:
     GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
     GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
     float effectColour_[4] = {0, 0, 0, 0};  // r, g, b, mode of SetEffectColourOverride
-    ZGfxFrame presented_;
-    std::vector<std::uint8_t> readRows_;
+    ZGfxFrame presented_;  // rows top first, as read
     bool hasPresented_ = false;
     ZGfxPresentSink sink_;
 };

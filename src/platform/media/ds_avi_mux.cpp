@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/media/movie_libraries.h"
 #include <new>
 
 namespace zplat::ds {

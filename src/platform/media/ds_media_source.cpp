@@ -20,6 +20,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/movie_libraries.h"
+#include "platform/gfx/gfx_config.h"
+#include "platform/gfx/gl_context.h"
 #include "platform/media/media_config.h"
 #include "platform/media/system_path.h"
 
@@ -45,17 +48,28 @@ struct MediaDecoder {
     int videoIndex = -1, audioIndex = -1;
     SwsContext* sws = nullptr;
     SwrContext* swr = nullptr;
+    // What the converter was set up for: a stream may change its channels, sample
+    // format or rate from one frame to the next.
+    AVChannelLayout swrInLayout{};
+    int swrInFormat = -1;
+    int swrInRate = 0;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int width = 0, height = 0;
     int channels = 0, sampleRate = 0;
     double frameDuration = 0.04;
     std::atomic<bool> abort{false};
+    // A URL is opened again to go back in a stream that cannot seek (a server
+    // without byte ranges): its address and options are kept for that.
+    std::string url, whitelist;
+    double readTime = 0.0;     // latest frame time the decoders gave since the (re)open
+    bool mustReopen = false;   // a read of such a stream was cut off
 
     ~MediaDecoder()
     {
         sws_freeContext(sws);
         swr_free(&swr);
+        av_channel_layout_uninit(&swrInLayout);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -64,11 +78,84 @@ struct MediaDecoder {
     }
     static int Interrupt(void* opaque) { return static_cast<MediaDecoder*>(opaque)->abort.load() ? 1 : 0; }
 
+    // Opens `url` into a new context that stops reading when abort is set.
+    static int OpenInput(AVFormatContext** out, const std::string& url, const std::string& whitelist, void* opaque)
+    {
+        *out = avformat_alloc_context();
+        if (!*out) return AVERROR(ENOMEM);
+        (*out)->interrupt_callback.callback = &MediaDecoder::Interrupt;
+        (*out)->interrupt_callback.opaque = opaque;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", whitelist.c_str(), 0);
+        // A network stream fails only after a minute without a byte, as long as the
+        // downloader waits on a transfer that stops moving: a slow server still plays.
+        if (whitelist != "file") av_dict_set(&options, "rw_timeout", "60000000", 0);
+        const int opened = avformat_open_input(out, url.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) *out = nullptr;  // freed by the failed open
+        return opened;
+    }
+
+    // Seeks within the file, or over the network when the server can.
+    bool Seekable() const
+    {
+        return whitelist == "file" || (format->pb && (format->pb->seekable & AVIO_SEEKABLE_NORMAL));
+    }
+
+    // The same URL from its start, with the same streams; false when it cannot be read again.
+    bool Reopen()
+    {
+        AVFormatContext* again = nullptr;
+        if (OpenInput(&again, url, whitelist, this) < 0) return false;
+        bool same = avformat_find_stream_info(again, nullptr) >= 0 && again->nb_streams == format->nb_streams;
+        for (int index : {videoIndex, audioIndex})
+            same = same && (index < 0 || again->streams[index]->codecpar->codec_id ==
+                                             format->streams[index]->codecpar->codec_id);
+        if (!same) {
+            avformat_close_input(&again);
+            return false;
+        }
+        avformat_close_input(&format);
+        format = again;
+        readTime = 0.0;
+        mustReopen = false;
+        return true;
+    }
+
     double StreamSeconds(int index, std::int64_t pts) const
     {
         const AVStream* s = format->streams[index];
         const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         return double(pts - start) * av_q2d(s->time_base);
+    }
+
+    // Sets the converter up for input like the frame's (16-bit samples of the
+    // output's channels and rate come out); false when it cannot be.
+    bool SetUpConverter(const AVChannelLayout& layout, int format, int rate)
+    {
+        if (swr && swrInFormat == format && swrInRate == rate && !av_channel_layout_compare(&swrInLayout, &layout))
+            return true;
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrInLayout);
+        swrInFormat = -1;
+        swrInRate = 0;
+        if (layout.nb_channels <= 0 || rate <= 0 || format < 0 || channels <= 0 || sampleRate <= 0) return false;
+        AVChannelLayout out;
+        av_channel_layout_default(&out, channels);
+        // The library takes the layouts by non-const pointer but only reads them.
+        const bool ok = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, sampleRate,
+                                            const_cast<AVChannelLayout*>(&layout), AVSampleFormat(format), rate, 0,
+                                            nullptr) >= 0 &&
+                        swr_init(swr) >= 0 && av_channel_layout_copy(&swrInLayout, &layout) >= 0;
+        av_channel_layout_uninit(&out);
+        if (!ok) {
+            swr_free(&swr);
+            av_channel_layout_uninit(&swrInLayout);
+            return false;
+        }
+        swrInFormat = format;
+        swrInRate = rate;
+        return true;
     }
 
     AVCodecContext* OpenDecoder(int index)
@@ -105,6 +192,31 @@ bool UrlScheme(const std::u16string& name, std::string* scheme)
     if (i < 2 || i >= name.size() || name[i] != u':') return false;
     *scheme = s;
     return true;
+}
+
+// Frames go into a texture of their size and through two sample buffers of four
+// bytes a pixel: a movie whose frames are larger than the device's textures, or
+// larger than 8192 x 8192 pixels in all (256 MB a buffer), cannot be shown and
+// is refused before anything of its size is allocated.
+constexpr std::int64_t kMaxVideoPixels = std::int64_t(8192) * 8192;
+
+bool VideoSizeFits(int width, int height)
+{
+    std::int64_t side = 16384;
+    if (zgfx::GlContextExists()) side = zgfx::GlContextLimits().maxTextureSize;
+    if (const DWORD limit = ZGfxGetMaxTextureSize()) side = std::min<std::int64_t>(side, limit);
+    return width <= side && height <= side && std::int64_t(width) * height <= kMaxVideoPixels;
+}
+
+// True when a video stream the container's header describes is too large to show.
+bool ClaimsOversizedVideo(const AVFormatContext* format)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* par = format->streams[i]->codecpar;
+        const bool picture = format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC;  // a sound file's cover
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !picture && !VideoSizeFits(par->width, par->height)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -188,19 +300,13 @@ HRESULT CMediaSource::OpenFile(const char16_t* fileName, CMediaSource** source)
         whitelist = "file";
     }
     auto decoder = std::make_unique<MediaDecoder>();
-    decoder->format = avformat_alloc_context();
-    if (!decoder->format) return E_OUTOFMEMORY;
-    decoder->format->interrupt_callback.callback = &MediaDecoder::Interrupt;
-    decoder->format->interrupt_callback.opaque = decoder.get();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", whitelist.c_str(), 0);
-    if (whitelist != "file") av_dict_set(&options, "rw_timeout", "15000000", 0);
-    const int opened = avformat_open_input(&decoder->format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        decoder->format = nullptr;  // freed by the failed open
-        return VFW_E_NOT_FOUND;
-    }
+    const int opened = MediaDecoder::OpenInput(&decoder->format, url, whitelist, decoder.get());
+    if (opened == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
+    if (opened < 0) return VFW_E_NOT_FOUND;
+    decoder->url = url;
+    decoder->whitelist = whitelist;
+    // Checked before the stream information is read: that may decode a frame.
+    if (ClaimsOversizedVideo(decoder->format)) return VFW_E_NOT_FOUND;
     if (avformat_find_stream_info(decoder->format, nullptr) < 0) return VFW_E_UNSUPPORTED_STREAM;
     CMediaSource* created = new (std::nothrow) CMediaSource();
     if (!created) return E_OUTOFMEMORY;
@@ -257,7 +363,13 @@ HRESULT CMediaSource::Init(std::unique_ptr<MediaDecoder> decoder)
     d.frame = av_frame_alloc();
     if (!d.packet || !d.frame) return E_OUTOFMEMORY;
     const int v = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0) {
+        // Refused as a file that cannot be opened, before its decoder allocates frames.
+        const AVCodecParameters* par = d.format->streams[v]->codecpar;
+        if (!VideoSizeFits(par->width, par->height)) return VFW_E_NOT_FOUND;
+    }
     if (v >= 0 && (d.video = d.OpenDecoder(v)) && d.video->width > 0 && d.video->height > 0) {
+        if (!VideoSizeFits(d.video->width, d.video->height)) return VFW_E_NOT_FOUND;
         d.videoIndex = v;
         d.width = d.video->width;
         d.height = d.video->height;
@@ -299,15 +411,7 @@ HRESULT CMediaSource::Init(std::unique_ptr<MediaDecoder> decoder)
         if (!m_video) return E_OUTOFMEMORY;
     }
     if (d.audioIndex >= 0) {
-        AVChannelLayout layout;
-        av_channel_layout_default(&layout, d.channels);
-        if (swr_alloc_set_opts2(&d.swr, &layout, AV_SAMPLE_FMT_S16, d.sampleRate, &d.audio->ch_layout,
-                                d.audio->sample_fmt, d.sampleRate, 0, nullptr) < 0 ||
-            swr_init(d.swr) < 0) {
-            swr_free(&d.swr);
-        }
-        av_channel_layout_uninit(&layout);
-        if (d.swr) {
+        if (d.SetUpConverter(d.audio->ch_layout, d.audio->sample_fmt, d.sampleRate)) {
             MediaType mt;
             mt.majortype = MEDIATYPE_Audio;
             mt.subtype = MEDIASUBTYPE_PCM;
@@ -503,6 +607,9 @@ void CMediaSource::DeliverAudio()
     MediaDecoder& d = *m_decoder;
     AVFrame* f = d.frame;
     if (!m_audio->IsConnected()) return;
+    // The converter reads as many planes as it was set up for: a frame with other
+    // channels (a stereo stream turning mono) gets a converter of its own first.
+    if (f->nb_samples <= 0 || !d.SetUpConverter(f->ch_layout, f->format, f->sample_rate)) return;
     const int block = d.channels * 2;
     int remaining = swr_get_out_samples(d.swr, f->nb_samples);
     const std::uint8_t** in = const_cast<const std::uint8_t**>(f->extended_data);
@@ -526,6 +633,43 @@ void CMediaSource::DeliverAudio()
     }
 }
 
+bool CMediaSource::SeekStream(double target)
+{
+    MediaDecoder& d = *m_decoder;
+    if (d.url.empty() || (d.Seekable() && !d.mustReopen)) {
+        const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
+                                (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
+        avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+        // A read cut off by a stop leaves its error behind; the seek starts afresh.
+        if (d.format->pb) {
+            d.format->pb->error = 0;
+            d.format->pb->eof_reached = 0;
+        }
+    } else if (d.mustReopen || target + 1e-6 < d.readTime) {
+        // A server without byte ranges cannot seek: back to the start, then read
+        // forward dropping what comes before the target.
+        if (!d.Reopen()) return false;
+    } else {
+        return true;  // ahead of what was read: read on, dropping up to the target
+    }
+    if (d.video) avcodec_flush_buffers(d.video);
+    if (d.audio) avcodec_flush_buffers(d.audio);
+    if (d.swr) swr_init(d.swr);
+    return true;
+}
+
+void CMediaSource::BreakStream(HRESULT error)
+{
+    // The graph hears it once and the owner stops it. The source stays at its
+    // end: running it again reads nothing (and so reports nothing) again.
+    NotifyEvent(EC_ERRORABORT, error, 0);
+    if (m_video && m_video->IsConnected()) m_video->DeliverEndOfStream();
+    if (m_audio && m_audio->IsConnected()) m_audio->DeliverEndOfStream();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_broken = true;
+    m_ended = true;
+}
+
 void CMediaSource::ThreadProc()
 {
     MediaDecoder& d = *m_decoder;
@@ -540,6 +684,7 @@ void CMediaSource::ThreadProc()
             if (r < 0) return true;
             const std::int64_t pts = d.frame->best_effort_timestamp;
             const double t = pts == AV_NOPTS_VALUE ? 0.0 : d.StreamSeconds(index, pts);
+            d.readTime = std::max(d.readTime, t);
             if (index == d.videoIndex) {
                 const bool keep = m_live || t + d.frameDuration > dropUntil + 1e-6;
                 if (keep) {
@@ -576,6 +721,12 @@ void CMediaSource::ThreadProc()
         {
             std::unique_lock<std::mutex> lock(m_lock);
             if (m_quit) break;
+            if (m_broken) {
+                m_seekPending = false;
+                m_ended = true;
+                m_wake.wait(lock, [&] { return m_quit || m_seekPending; });
+                continue;
+            }
             if (m_seekPending) {
                 seek = true;
                 target = m_seekTarget;
@@ -587,12 +738,14 @@ void CMediaSource::ThreadProc()
             }
         }
         if (seek) {
-            const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
-                                    (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
-            avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
-            if (d.video) avcodec_flush_buffers(d.video);
-            if (d.audio) avcodec_flush_buffers(d.audio);
-            if (d.swr) swr_init(d.swr);
+            if (!SeekStream(target)) {
+                if (d.abort) {
+                    d.mustReopen = true;  // stopping: the next run opens it again
+                    continue;
+                }
+                BreakStream(E_FAIL);
+                continue;
+            }
             dropUntil = target;
             deliveredSinceSeek = false;
             flushed = false;
@@ -604,10 +757,15 @@ void CMediaSource::ThreadProc()
             continue;
         }
         if (r < 0) {
-            if (d.abort) continue;  // stopping: the loop's top leaves
+            if (d.abort) {
+                // Stopping: the loop's top leaves. A cut-off network read leaves
+                // the connection in the middle of something: it is opened anew.
+                if (!d.Seekable()) d.mustReopen = true;
+                continue;
+            }
             if (r != AVERROR_EOF) {
-                // The stream broke: the graph hears it and the owner stops it.
-                NotifyEvent(EC_ERRORABORT, HresultFromErrno(AVUNERROR(r)), 0);
+                BreakStream(HresultFromErrno(AVUNERROR(r)));
+                continue;
             } else if (!flushed) {
                 flushed = true;
                 if (d.video) {
@@ -634,9 +792,7 @@ void CMediaSource::ThreadProc()
             const int sent = avcodec_send_packet(ctx, d.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN) && ++failures > 100) {
                 av_packet_unref(d.packet);
-                NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_ended = true;
+                BreakStream(E_FAIL);
                 continue;
             }
             av_packet_unref(d.packet);

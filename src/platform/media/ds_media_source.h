@@ -51,6 +51,11 @@ private:
     double ClockPosition() const;  // with m_lock held
     void DeliverVideo();
     void DeliverAudio();
+    // Moves the stream to `target` seconds (decode thread); false when it cannot
+    // be read again.
+    bool SeekStream(double target);
+    // Ends a stream that failed: one EC_ERRORABORT, then the source stays ended.
+    void BreakStream(HRESULT error);
 
     CCritSec m_filterLock;
     std::unique_ptr<MediaDecoder> m_decoder;
@@ -67,6 +72,7 @@ private:
     double m_basePosition = 0.0;     // position at the last Run, pause or seek
     double m_runStartWall = 0.0;     // wall seconds at the last Run or seek while running
     bool m_ended = false;
+    bool m_broken = false;  // the stream failed; it is not read again
     double m_duration = 0.0;
     bool m_live = false;
 };

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/movie_libraries.h"
 #include <algorithm>
 #include <map>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
+#include "platform/net/http_library.h"
 
 #include <algorithm>
 #include <cstring>

@@ -635,7 +635,7 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
                       int destY)
 {
     RenderWidget* w = Widget(window);
-    if (!w || !bgra || width <= 0 || height <= 0 || stride < width * 4)
+    if (!w || !bgra || width <= 0 || height <= 0 || std::abs(stride) < width * 4)
         return;
     QImage* surface = WindowSurface(window);
     if (!surface)
@@ -651,9 +651,12 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
         const std::uint8_t* row =
             bgra + static_cast<std::ptrdiff_t>(height - 1 - sourceRow) * stride + static_cast<std::ptrdiff_t>(x0 - destX) * 4;
         auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y)) + x0;
-        std::memcpy(out, row, static_cast<std::size_t>(x1 - x0) * 4);
-        for (int x = 0; x < x1 - x0; ++x)
-            out[x] |= 0xFF000000u;
+        // Copied and made opaque in one pass.
+        for (int x = 0; x < x1 - x0; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+            out[x] = p | 0xFF000000u;
+        }
     }
     NoteWindowSurfaceChanged(window, QRect(x0, y0, x1 - x0, y1 - y0));
 }

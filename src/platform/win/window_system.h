@@ -52,7 +52,9 @@ unsigned GetWindowStyle(WindowHandle window);
 void SetMinimumTrackSize(WindowHandle window, int width, int height);
 void SetCursorVisible(WindowHandle window, bool visible);
 // The picture the window shows from now on (BGRA rows, bottom row first as a
-// DIB stores them), its top-left corner at (destX, destY) of the client area
+// DIB stores them: the k-th row from the bottom at bgra + k * stride, so rows
+// stored top first are given as their last row and a negative stride), its
+// top-left corner at (destX, destY) of the client area
 // (a presented frame goes to the render area); the window repaints from it
 // whenever it needs to.
 void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride,

@@ -1,0 +1,119 @@
+#include "platform/d3dx/effect_compiler_process.h"
+
+#include <csignal>
+#include <mutex>
+
+#include "platform/d3dx/effect_compiler_limits.h"
+#include "platform/d3dx/effect_wire.h"
+#include "platform/sys/bounded_program.h"
+
+namespace zfx {
+namespace {
+
+struct Overrides {
+    std::mutex lock;
+    std::string path;
+    unsigned timeoutMs = 0;
+};
+
+Overrides& TheOverrides()
+{
+    static Overrides overrides;
+    return overrides;
+}
+
+std::string Seconds(unsigned ms)
+{
+    const unsigned s = (ms + 999) / 1000;
+    return std::to_string(s) + (s == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+std::string EffectCompilerPath()
+{
+    {
+        Overrides& o = TheOverrides();
+        std::lock_guard<std::mutex> guard(o.lock);
+        if (!o.path.empty()) return o.path;
+    }
+#ifdef ZM_FX_COMPILER_BUILD_PATH
+    return zplat::FindHelperProgram("zanthmirova-fx", ZM_FX_COMPILER_BUILD_PATH);
+#else
+    return zplat::FindHelperProgram("zanthmirova-fx", std::string());
+#endif
+}
+
+void SetEffectCompilerPath(std::string path)
+{
+    Overrides& o = TheOverrides();
+    std::lock_guard<std::mutex> guard(o.lock);
+    o.path = std::move(path);
+}
+
+void SetEffectCompilerTimeoutMs(unsigned milliseconds)
+{
+    Overrides& o = TheOverrides();
+    std::lock_guard<std::mutex> guard(o.lock);
+    o.timeoutMs = milliseconds;
+}
+
+bool CompileEffectPasses(const std::string& text, const std::string& name, std::vector<CompiledPass>* passes,
+                         std::string* log, bool* transient)
+{
+    passes->clear();
+    if (transient) *transient = false;
+    const std::string error = name + ": error: ";
+    if (text.size() > kEffectMaxInput) {
+        *log = error + "the file is larger than " + std::to_string(kEffectMaxInput >> 20) + " MB";
+        return false;
+    }
+    unsigned timeoutMs = kEffectCompilerTimeoutMs;
+    {
+        Overrides& o = TheOverrides();
+        std::lock_guard<std::mutex> guard(o.lock);
+        if (o.timeoutMs) timeoutMs = o.timeoutMs;
+    }
+    const std::string program = EffectCompilerPath();
+    const zplat::BoundedRun run =
+        program.empty() ? zplat::BoundedRun{} : zplat::RunBoundedProgram(program, {name}, text, timeoutMs, kEffectMaxAnswer);
+    using End = zplat::BoundedRun::End;
+
+    switch (run.end) {
+    case End::NotStarted:
+        *log = error + "the shader compiler could not be started";
+        if (transient) *transient = true;
+        return false;
+    case End::TimedOut: *log = error + "the shader compiler took longer than " + Seconds(timeoutMs); return false;
+    case End::TooLarge: *log = error + "the shader compiler's answer is too large"; return false;
+    case End::Signalled:
+        *log = run.code == SIGXCPU ? error + "the shader compiler took longer than " + Seconds(kEffectCompilerCpuSeconds * 1000)
+                                   : error + "the shader compiler crashed on this file";
+        return false;
+    case End::Exited: break;
+    }
+    if (run.code == kEffectCompilerOutOfMemory) {
+        *log = error + "the shader compiler ran out of memory";
+        return false;
+    }
+    CompileAnswer answer;
+    const bool decoded =
+        DecodeCompileAnswer(reinterpret_cast<const unsigned char*>(run.answer.data()), run.answer.size(), &answer);
+    if (run.code == kEffectCompilerRefused && decoded && !answer.compiled) {
+        *log = answer.log.empty() ? error + "the shader compiler refused the file" : answer.log;
+        return false;
+    }
+    if (run.code != 0 && run.code != kEffectCompilerRefused) {
+        // A sanitizer build reports a crash as exit code 1 after its report.
+        *log = error + "the shader compiler crashed on this file";
+        return false;
+    }
+    if (run.code != 0 || !decoded || !answer.compiled) {
+        *log = error + "the shader compiler gave a malformed answer";
+        return false;
+    }
+    *passes = std::move(answer.passes);
+    return true;
+}
+
+}  // namespace zfx
