@@ -6,9 +6,19 @@
 // checker mistakes some dynamic thread-local blocks for an old C library's layout
 // and, now and then, crashes at exit while scanning them: it does not follow
 // __tls_get_addr.
+//
+// A program may add options of its own (ZM_EXTRA_SANITIZER_OPTIONS): a helper program
+// that limits its address space in the ordinary build cannot do so under the address
+// sanitizer (its shadow memory is address space) and names a resident-memory limit
+// instead, past which allocations fail as at the address-space limit; a fuzz target
+// keeps a smaller quarantine of freed blocks and shorter allocation stacks, so that
+// the page faults of cycling through a large quarantine do not dominate its runs.
+#ifndef ZM_EXTRA_SANITIZER_OPTIONS
+#define ZM_EXTRA_SANITIZER_OPTIONS ""
+#endif
 extern "C" const char* __asan_default_options()
 {
-    return "allocator_may_return_null=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0";
+    return "allocator_may_return_null=1:alloc_dealloc_mismatch=0:intercept_tls_get_addr=0" ZM_EXTRA_SANITIZER_OPTIONS;
 }
 
 // Fontconfig keeps its configuration for the life of the process, the model

@@ -5,7 +5,8 @@
 #   tools/fuzz.sh MINUTES [TARGET...]        e.g. tools/fuzz.sh 2 show picture
 #
 # New inputs that add coverage collect in build-fuzz/fuzz-work/TARGET (the seed corpus in
-# tests/fuzz/corpus stays as it is); a crash leaves its input in
+# tests/fuzz/corpus stays as it is, the seeds a target names elsewhere are copied
+# there); a crash leaves its input in
 # build-fuzz/fuzz-crashes/TARGET/ and the script ends non-zero. Put a fixed crash's
 # input into tests/fuzz/corpus/TARGET so ctest keeps checking it.
 set -eu
@@ -36,13 +37,32 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target fuzz_targets
 
+# The targets' scratch files (every input is written to one, some targets save with
+# fsync) go to a memory file system where there is one: disk syncs would set the pace.
+tmproot="$build/fuzz-tmp"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    tmproot=$(mktemp -d /dev/shm/zm-fuzz.XXXXXX)
+    trap 'rm -rf "$tmproot"' EXIT
+fi
+
 failed=""
 for t in $targets; do
     work="$build/fuzz-work/$t"
     crashes="$build/fuzz-crashes/$t"
-    mkdir -p "$work" "$crashes" "$build/fuzz-tmp/$t"
+    mkdir -p "$work" "$crashes" "$tmproot/$t"
+    # Seeds kept outside the corpus folder (the tests' damaged files, shipped media)
+    # join the working corpus, named by their contents as libFuzzer names its own.
+    seeds="$build/tests/fuzz/seeds/$t.txt"
+    if [ -f "$seeds" ]; then
+        while IFS= read -r seed; do
+            [ -n "$seed" ] || continue
+            find "$seed" -type f | while IFS= read -r f; do
+                cp "$f" "$work/$(sha1sum < "$f" | cut -c1-40)"
+            done
+        done < "$seeds"
+    fi
     echo "== $t: $minutes minute(s)"
-    if ! ZM_TEST_TMP="$build/fuzz-tmp/$t" "$build/tests/fuzz/fuzz_$t" \
+    if ! ZM_TEST_TMP="$tmproot/$t" "$build/tests/fuzz/fuzz_$t" \
         -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 $parallel \
         -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$root/tests/fuzz/corpus/$t"; then
         failed="$failed $t"

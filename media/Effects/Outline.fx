@@ -75,6 +75,9 @@ float4 OwnTexel(float2 uv)
 }
 
 float OutlineWidth = 0.02;
+// How far the outline moves away from the eye, as a part of its distance.
+float OutlineDepth = 0.01;
+float4x4 Projection;
 
 float4 OutlineVS(float4 position : POSITION, float3 normal : NORMAL) : POSITION
 {
@@ -85,6 +88,13 @@ float4 OutlineVS(float4 position : POSITION, float3 normal : NORMAL) : POSITION
     float len = length(dir);
     dir = len > 0.000001 ? dir / len : float2(0, 0);
     clip.xy += dir * OutlineWidth * clip.w;
+    // A shape with back faces of its own has them exactly under its front:
+    // moved a little away from the eye along the line of sight (the same spot
+    // on screen), the outline always lies behind the surface it surrounds.
+    float k = 1 + OutlineDepth;
+    float z0 = Projection._43;
+    clip.z = (clip.z - z0) * k + z0;
+    clip.xyw *= k;
     return clip;
 }
 

@@ -34,6 +34,18 @@ bool ZAppServices::FindFirstMovie(int& positionMs, int& durationMs, int& startOf
     return true;
 }
 
+void ZAppServices::HoldAllTextures()
+{
+    if (g_pTextureManager)
+        g_pTextureManager->HoldAll();
+}
+
+void ZAppServices::ReleaseHeldTextures()
+{
+    if (g_pTextureManager)
+        g_pTextureManager->ReleaseHeld();
+}
+
 void ZAppServices::SeekAllFrameExact(int ms)
 {
     if (g_pTextureManager)

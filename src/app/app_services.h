@@ -39,6 +39,11 @@ public:
     // (ms) and the show time it was started at. False when none plays.
     virtual bool FindFirstMovie(int& positionMs, int& durationMs, int& startOffsetMs);
     virtual void SeekAllFrameExact(int ms);
+    // Every texture held once more around a device reset, so that what the
+    // show takes again is kept, not reloaded: movies go on playing with their
+    // picture. ReleaseHeldTextures drops what nobody took again.
+    virtual void HoldAllTextures();
+    virtual void ReleaseHeldTextures();
     virtual bool HasCaptureTexture();
 
     // ---- device resource managers other than the pools ----

@@ -103,13 +103,27 @@ HRESULT ZApplication::RestoreDeviceResources()
         GetRenderRect(r);
         m_show->SetShowSize(r.Width(), r.Height());
     }
+    ReleaseTexturesHeldForReset();
     return S_OK;
+}
+
+void ZApplication::ReleaseTexturesHeldForReset()
+{
+    if (m_texturesHeld)
+        m_services->ReleaseHeldTextures();
+    m_texturesHeld = false;
 }
 
 HRESULT ZApplication::ReleaseVolatileResources()
 {
-    if (m_show)
+    if (m_show) {
+        // Held through the reset: a movie keeps its graph, its position and its
+        // picture, where one made again would start black and stopped.
+        if (!m_texturesHeld)
+            m_services->HoldAllTextures();
+        m_texturesHeld = true;
         m_show->ReleaseAllResources();
+    }
     g_RenderDevice.ReleaseVertexDeclaration();
     return S_OK;
 }
@@ -117,6 +131,7 @@ HRESULT ZApplication::ReleaseVolatileResources()
 HRESULT ZApplication::DestroyDeviceResources()
 {
     HRESULT result = ReleaseVolatileResources();
+    ReleaseTexturesHeldForReset();  // no reset follows: nothing takes them again
     // The shell releases the device next: the wrapper must not keep pointing at it.
     g_RenderDevice.DetachDevice();
     return result;

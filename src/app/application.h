@@ -47,6 +47,8 @@ public:
     HRESULT DrawFrame() override;
     HRESULT ReleaseVolatileResources() override;
     HRESULT DestroyDeviceResources() override;
+    // Drops the textures held through a device reset (nothing once none are).
+    void ReleaseTexturesHeldForReset();
     HRESULT ShutdownApplication() override;
     zplat::LResult HandleWindowMessage(zplat::WindowHandle window, unsigned message, zplat::WParam wParam,
                                        zplat::LParam lParam) override;
@@ -258,6 +260,7 @@ private:
     bool OnAttachCommand(zplat::WindowHandle owner, int command);
 
     std::unique_ptr<ZAppServices> m_services;
+    bool m_texturesHeld = false;  // held through a device reset until the restore
     bool m_skinInputEnabled = false;
     bool m_tooltipShown = false;
     AppState m_state = Editing;

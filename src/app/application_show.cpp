@@ -13,6 +13,7 @@
 #include "foundation/message_box.h"
 #include "locale/zlocale.h"
 #include "platform/sys/clock.h"
+#include "platform/win/gdi.h"
 #include "show/layer.h"
 #include "show/show.h"
 #include "sources/media_folders.h"
@@ -313,7 +314,12 @@ void ZApplication::FitWindowToShow(int w, int h, bool retry)
         ShowWindow(window, true);
         return;
     }
-    MoveWindow(window, {left, top, left + bw + w, top + bh + h + extra});
+    // The client area takes the show's size, whatever frame the window manager
+    // puts around it (also when it frames the window only later).
+    MoveWindowClient(window, left, top, w, h + extra);
+    // The new frame need not cover all the old one did: the client area starts
+    // again from its background, so no strip of the old picture stays.
+    EraseWindow(window);
     ShowWindow(window, true);
     HandleSizeChange();
     if (IDirect3DDevice9* device = GetDevice()) {

@@ -3,6 +3,7 @@
 #include "foundation/message_box.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/debug_output.h"
+#include "platform/win/gdi.h"
 
 #include <string>
 
@@ -69,6 +70,7 @@ void ZGraphicsApp::AttachForTesting(WindowHandle window, IDirect3D9* d3d, IDirec
     if (window) {
         m_windowStyle = GetWindowStyle(window);
         m_windowRect = GetWindowRect(window);
+        m_windowClient = GetClientRect(window);
         m_renderRect = GetClientRect(window);
     }
 }
@@ -321,6 +323,7 @@ HRESULT ZGraphicsApp::CreateMainWindow()
     }
     m_windowStyle = GetWindowStyle(m_window);
     m_windowRect = GetWindowRect(m_window);
+    m_windowClient = GetClientRect(m_window);
     m_renderRect = GetClientRect(m_window);
 
     bool fullscreen = FindFullscreenMode(false, false);
@@ -459,12 +462,18 @@ HRESULT ZGraphicsApp::HandleSizeChange()
 {
     if (m_ignoreSizeChange)
         return S_OK;
-    if (m_window && m_windowed)
+    if (m_window && m_windowed) {
         m_windowRect = GetWindowRect(m_window);  // the rectangle to return to from fullscreen
+        m_windowClient = GetClientRect(m_window);
+    }
     zplat::Rect old = m_renderRect;
     GetRenderRect(m_renderRect);
     if (old.Width() == m_renderRect.Width() && old.Height() == m_renderRect.Height())
         return S_OK;
+    // The next frame need not cover all the last one did: the client area
+    // starts again from its background, so no strip of the old picture stays.
+    if (m_window)
+        EraseWindow(m_window);
     SetPaused(true);
     m_windowedSettings.windowWidth = m_renderRect.Width();
     m_windowedSettings.windowHeight = m_renderRect.Height();
@@ -483,9 +492,26 @@ HRESULT ZGraphicsApp::HandleSizeChange()
     return hr;
 }
 
+void ZGraphicsApp::ReturnToWindowRect()
+{
+    if (!m_window)
+        return;
+    // The stored outer rectangle may have been read before the window manager
+    // framed the window (a fullscreen start), so its size may be the client
+    // area's: the window comes back at its corner with the client size it had.
+    const int w = m_windowClient.Width(), h = m_windowClient.Height();
+    if (w > 0 && h > 0)
+        MoveWindowClient(m_window, m_windowRect.left, m_windowRect.top, w, h);
+    else
+        MoveWindow(m_window, m_windowRect);
+    EraseWindow(m_window);  // nothing of the fullscreen picture stays where the frames do not reach
+}
+
 HRESULT ZGraphicsApp::ToggleFullscreen()
 {
     const ZDeviceSettings before = GetCurrentSettings();
+    if (m_windowed && m_window)
+        m_windowClient = GetClientRect(m_window);  // the client size to come back to
     SetPaused(true);
     m_ignoreSizeChange = true;
     m_windowed = !m_windowed;
@@ -502,8 +528,7 @@ HRESULT ZGraphicsApp::ToggleFullscreen()
         if (m_windowed) {
             // Back to the stored rectangle first, so the back buffer gets the
             // window's own size, not the screen's it had while fullscreen.
-            if (m_window)
-                MoveWindow(m_window, m_windowRect);
+            ReturnToWindowRect();
             GetRenderRect(m_renderRect);
             m_present.BackBufferWidth = static_cast<UINT>(m_renderRect.Width() > 0 ? m_renderRect.Width() : 1);
             m_present.BackBufferHeight = static_cast<UINT>(m_renderRect.Height() > 0 ? m_renderRect.Height() : 1);
@@ -519,15 +544,14 @@ HRESULT ZGraphicsApp::ToggleFullscreen()
             m_windowed = true;
             m_settingsWindowed = true;
             AdjustWindowForMode();
-            if (m_window)
-                MoveWindow(m_window, m_windowRect);
+            ReturnToWindowRect();
         }
         ReportError(hr == D3DERR_OUTOFVIDEOMEMORY ? hr : D3DAPPERR_RESETFAILED, kReportFatal);
         return hr;
     }
     m_ignoreSizeChange = false;
     if (m_windowed && m_window) {
-        MoveWindow(m_window, m_windowRect);
+        ReturnToWindowRect();
         ShowWindow(m_window, true);
     }
     SetPaused(false);

@@ -62,6 +62,8 @@ public:
 
     // ---- operations the application overrides ----
     virtual HRESULT AdjustWindowForMode();
+    // Puts the window back at its windowed rectangle with its windowed client size.
+    void ReturnToWindowRect();
     virtual HRESULT AcceptDevice(const D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat,
                                  D3DFORMAT backBufferFormat);
     virtual HRESULT InitApplication() { return S_OK; }
@@ -155,6 +157,7 @@ protected:
     DWORD m_behaviour = 0;
     unsigned m_windowStyle = zplat::WS_OVERLAPPEDWINDOW;
     zplat::Rect m_windowRect;
+    zplat::Rect m_windowClient;  // the client area that goes with m_windowRect
     zplat::Rect m_renderRect;
     bool m_menuKept = false;
     int m_initialWidth = 320;

@@ -258,6 +258,12 @@ bool ZRenderDevice::ClearToBlack() {
 
 // ---- per-draw state -------------------------------------------------------------------
 
+void ZRenderDevice::SetAlphaMattePass(bool on) {
+    alphaMattePass_ = on;
+    // Effects drawn after the matte render write their own colour again.
+    if (!on && device_) device_->SetEffectColourOverride(IDirect3DDevice9::EffectColourMode::Own, 0.0f, 0.0f, 0.0f);
+}
+
 void ZRenderDevice::ComputeMaterialColours(float r, float g, float b, float a, D3DXVECTOR4& diffuse,
                                            D3DXVECTOR4& specular) const {
     const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
@@ -294,6 +300,17 @@ void ZRenderDevice::SetMaterialColour(float r, float g, float b, float a) {
         m.Power = specularPower_;
         device_->SetMaterial(&m);
     }
+    // Effects compute their own colour: in the matte render they write the
+    // grey of the opacity instead (an additive or subtractive one the grey of
+    // its brightest channel, which already carries the material's grey).
+    using Mode = IDirect3DDevice9::EffectColourMode;
+    const bool addOrSubtract = blendKind_ == kBlendAdditive || blendKind_ == kBlendSubtractive;
+    if (!alphaMattePass_)
+        device_->SetEffectColourOverride(Mode::Own, 0.0f, 0.0f, 0.0f);
+    else if (addOrSubtract)
+        device_->SetEffectColourOverride(Mode::BrightestGrey, 1.0f, 1.0f, 1.0f);
+    else
+        device_->SetEffectColourOverride(Mode::Replace, materialDiffuse_.x, materialDiffuse_.y, materialDiffuse_.z);
 }
 
 void ZRenderDevice::ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stage0, ZTextureStage stage1,

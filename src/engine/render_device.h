@@ -100,7 +100,7 @@ public:
     int GetDisplayMode() const { return displayMode_; }
     int GetBlendKind() const { return blendKind_; }
     bool IsAlphaMattePass() const { return alphaMattePass_; }
-    void SetAlphaMattePass(bool on) { alphaMattePass_ = on; }
+    void SetAlphaMattePass(bool on);
     bool IsReducedFormat() const { return reducedFormat_; }
     const ZTextureStage& GetStage0() const { return stage0_; }
     const ZTextureStage& GetStage1() const { return stage1_; }

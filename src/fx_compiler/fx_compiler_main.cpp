@@ -81,11 +81,14 @@ int Refuse(const std::string& log)
 
 int Compile(int argc, char** argv)
 {
-    // The address-space limit would starve the address sanitizer's shadow memory.
+    // The address-space limit would starve the address sanitizer's shadow memory; a
+    // sanitizer build limits its resident memory instead (src/CMakeLists.txt).
     if (!kAddressSanitizer) Limit(RLIMIT_AS, zfx::kEffectCompilerMemoryLimit);
     Limit(RLIMIT_CPU, zfx::kEffectCompilerCpuSeconds);
     Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_FSIZE, 0);
+    // It writes no file, but its standard error may be one (the report of a crash,
+    // kept for fuzzing and tests): at 0 that report's first write would end it.
+    Limit(RLIMIT_FSIZE, 1 << 20);
     std::set_new_handler(&OutOfMemory);
 
     const std::string name = argc > 1 ? argv[1] : "effect";

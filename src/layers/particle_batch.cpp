@@ -146,7 +146,7 @@ bool ZParticleLayer::DrawSpritesBatched(const D3DXVECTOR3& baseAngles, float asp
         ++sprites;
     };
     for (int i = 0; i < kPoolSize; ++i) {
-        const ZParticle& particle = m_pool[static_cast<size_t>(i)];
+        const ZParticle& particle = Pool()[static_cast<size_t>(i)];
         if (!particle.IsAlive() || !(particle.size > 0.0f))
             continue;
         D3DXVECTOR4 diffuse, specular;

@@ -192,7 +192,7 @@ void ZParticleLayer::DrawParticles(float specularity, float transparency)
         return;
     for (int i = 0; i < kPoolSize; ++i)
     {
-        const ZParticle& particle = m_pool[static_cast<size_t>(i)];
+        const ZParticle& particle = Pool()[static_cast<size_t>(i)];
         if (!particle.IsAlive() || !(particle.size > 0.0f))
             continue;
         DrawOne(i, particle.position, particle.rotation, particle, base, aspect, transparency, sprite, specularity);
@@ -213,7 +213,7 @@ void ZParticleLayer::BuildPipesMesh(float /*largestSize*/)
     ZPipeBuilder pipes(ShowAppHooks().GetQualitySetting());
     for (int i = 0; i < kPoolSize; ++i)
     {
-        const ZParticle& particle = m_pool[static_cast<size_t>(i)];
+        const ZParticle& particle = Pool()[static_cast<size_t>(i)];
         if (!particle.IsAlive() || !(particle.size > 0.0f))
             continue;
         const int k = std::min(particle.trailLength, particle.trailCount);
@@ -254,7 +254,7 @@ void ZParticleLayer::BuildBlobsMesh(float largestSize)
     ZBlobMesher blobs(m_box, MatrixScalingUniform(0.01f), largestSize, ShowAppHooks().GetQualitySetting());
     for (int i = 0; i < kPoolSize; ++i)
     {
-        const ZParticle& particle = m_pool[static_cast<size_t>(i)];
+        const ZParticle& particle = Pool()[static_cast<size_t>(i)];
         if (!particle.IsAlive())
             continue;
         blobs.AddBall(particle.position.x, particle.position.y, particle.position.z, particle.size);

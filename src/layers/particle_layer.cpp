@@ -25,7 +25,7 @@ ZParticleLayer::ZParticleLayer(ZShow* show, const ZString& texturePath, int pare
                                const ZString& preset)
     : ZLayer(show, gParticleShapeChoices, gParticleShapeChoiceCount, nullptr, 0, nullptr, 0,
              gParticleProperties, gParticlePropertyCount),
-      m_pool(new ZParticle[kPoolSize]), m_layerMatrix(MatrixIdentity())
+      m_layerMatrix(MatrixIdentity())
 {
     m_description.kind = -1;
     m_description.quality = -1;
@@ -49,6 +49,21 @@ ZParticleLayer::ZParticleLayer(ZShow* show, const ZString& texturePath, int pare
     }
     if (child)
         SetPropertyEverywhere(15, ZPropertyTriple{static_cast<float>(parentIndex + 1), 0.0f, 0.0f});
+}
+
+const ZParticle* ZParticleLayer::Pool() const
+{
+    if (m_pool)
+        return m_pool.get();
+    static const std::unique_ptr<ZParticle[]> freeSlots(new ZParticle[kPoolSize]);
+    return freeSlots.get();
+}
+
+ZParticle* ZParticleLayer::WritablePool()
+{
+    if (!m_pool)
+        m_pool.reset(new ZParticle[kPoolSize]);
+    return m_pool.get();
 }
 
 ZParticleLayer::~ZParticleLayer()

@@ -66,8 +66,8 @@ public:
     void BuildPipesMesh(float largestSize);
     void BuildBlobsMesh(float largestSize);
 
-    const ZParticle& GetParticle(int i) const { return m_pool[static_cast<size_t>(i)]; }
-    ZParticle& Particle(int i) { return m_pool[static_cast<size_t>(i)]; }
+    const ZParticle& GetParticle(int i) const { return Pool()[static_cast<size_t>(i)]; }
+    ZParticle& Particle(int i) { return WritablePool()[static_cast<size_t>(i)]; }
     int GetLiveCount() const;
     float GetAccumulator() const { return m_accumulator; }
     const D3DXMATRIX& GetLayerMatrix() const { return m_layerMatrix; }
@@ -82,6 +82,11 @@ public:
                              const ZParticle& particle, const D3DXVECTOR3& baseAngles, float aspect) const;
 
 private:
+    // The pool is made at the first step that can emit: a show holds many layers
+    // that never run (a file being read, undo copies, presets), and a layer that
+    // never ran has only free slots, which Pool() shows it from one shared pool.
+    const ZParticle* Pool() const;
+    ZParticle* WritablePool();
     void ApplyDefaults(const ZPropertyTriple (&values)[15]);
     // Fills a free slot with a new particle; false when a parent gave no point.
     bool Emit(ZParticle& particle);

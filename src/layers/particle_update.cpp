@@ -90,7 +90,7 @@ int ZParticleLayer::GetLiveCount() const
 {
     int n = 0;
     for (int i = 0; i < kPoolSize; ++i)
-        n += m_pool[static_cast<size_t>(i)].IsAlive() ? 1 : 0;
+        n += Pool()[static_cast<size_t>(i)].IsAlive() ? 1 : 0;
     return n;
 }
 
@@ -158,8 +158,7 @@ D3DXVECTOR3 ZParticleLayer::GetStepGravity() const
 
 void ZParticleLayer::Update()
 {
-    if (m_pool == nullptr)
-        return;
+    ZParticle* const pool = WritablePool();
     SeedRandomFromTime();
     const float dt = ShowAppHooks().GetFrameStepMs() * 0.001f;
     const ZPropertyTriple* v = m_current.values;
@@ -176,7 +175,7 @@ void ZParticleLayer::Update()
                 m_accumulator = 0.0f;
             for (int i = 0; i < kPoolSize && n > 0; ++i)
             {
-                ZParticle& particle = m_pool[static_cast<size_t>(i)];
+                ZParticle& particle = pool[static_cast<size_t>(i)];
                 if (particle.IsAlive())
                     continue;
                 --n;
@@ -191,7 +190,7 @@ void ZParticleLayer::Update()
     bool any = false;
     for (int i = 0; i < kPoolSize; ++i)
     {
-        ZParticle& particle = m_pool[static_cast<size_t>(i)];
+        ZParticle& particle = pool[static_cast<size_t>(i)];
         if (!particle.IsAlive())
             continue;
         particle.Step(dt, g, w, density);

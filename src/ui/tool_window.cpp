@@ -111,8 +111,11 @@ void ZToolWindow::BuildSkinRows(const ZString& skinPath)
         SetDlgItemVisible(m_dialog, id, false);
     for (int id : kMovedControls)
         MoveDlgItemBy(m_dialog, id, 0, kRowHeight);
+    // The client area grows by the row, whatever frame the window manager puts
+    // around it (also when it frames the window only later).
     const Rect outer = GetWindowRect(m_dialog);
-    MoveWindow(m_dialog, {outer.left, outer.top, outer.right, outer.bottom + kRowHeight});
+    const Rect client = GetClientRect(m_dialog);
+    MoveWindowClient(m_dialog, outer.left, outer.top, client.Width(), client.Height() + kRowHeight);
     SetDlgItemTextIfChanged(m_dialog, kTimeFieldId, u"00:00.000");
 
     m_toolbar = std::make_unique<ZSkinToolbar>(m_dialog, skinPath);

@@ -81,7 +81,9 @@ int main()
         Limit(RLIMIT_AS, zplat::kXFileReaderMemoryLimit);
     Limit(RLIMIT_CPU, zplat::kXFileReaderCpuSeconds);
     Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_FSIZE, 0);
+    // It writes no file, but its standard error may be one (the report of a crash,
+    // kept for fuzzing and tests): at 0 that report's first write would end it.
+    Limit(RLIMIT_FSIZE, 1 << 20);
 
     std::string bytes;
     zplat::XMeshData mesh;

@@ -9,6 +9,7 @@
 #include "foundation/message_box.h"
 #include "layers/layer_kinds.h"
 #include "layers/text_layer.h"
+#include "platform/win/gdi.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_system.h"
 #include "show/layer.h"
@@ -498,6 +499,34 @@ TEST_F(ShowOperations, FittingTheWindowCountsTheBrowserBarOnce) {
     // Nothing for an empty size.
     app.FitWindowToShow(0, 480, true);
     EXPECT_EQ(GetClientRect(window).Width(), 640);
+}
+
+// A show size change leaves nothing of the old frame: the picture the window
+// showed everywhere is gone from the whole client area, also where the new
+// render area does not reach.
+TEST_F(ShowOperations, ASizeChangeClearsTheWholeClientArea) {
+    Adopt(NewShow());
+    app.services->barHeight = 20;
+    app.FitWindowToShow(500, 375, true);
+    const Rect before = GetClientRect(window);
+    ASSERT_EQ(before.Height(), 395);
+    // The old frame: bright over the whole client area.
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(before.Width()) * before.Height() * 4, 0xC8);
+    SetWindowPicture(window, frame.data(), before.Width(), before.Height(), before.Width() * 4, 0, 0);
+    auto oldPixels = [&] {
+        const Rect client = GetClientRect(window);
+        DcHandle dc = GetDC(window);
+        int n = 0;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); x += 3)
+                n += GetPixel(dc, x, y) == MakeColorRef(0xC8, 0xC8, 0xC8) ? 1 : 0;
+        ReleaseDC(window, dc);
+        return n;
+    };
+    ASSERT_GT(oldPixels(), 50000);
+    app.FitWindowToShow(640, 360, true);
+    EXPECT_EQ(GetClientRect(window).Height(), 380);
+    EXPECT_EQ(oldPixels(), 0);
 }
 
 TEST_F(ShowOperations, DroppedShowsOpenPicturesMakeANewShowAndLongPathsArriveWhole) {

@@ -1,6 +1,7 @@
 // The editor's two windows under a window manager (openbox) keep their places
 // from start to start: the settings store each window's outer rectangle, frame
-// included, and the next start puts the frame back there.
+// included, and the next start puts the frame back there; the tool window's
+// client area keeps its whole size inside the frame.
 // Qt and GoogleTest before Xlib, whose macros clash with their names.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -107,6 +109,16 @@ protected:
         return place;
     }
 
+    // The size of the client window whose title matches (0 x 0 when none is shown).
+    std::pair<int, int> ClientSize(const std::string& title, bool exact) const
+    {
+        const Window client = Find(DefaultRootWindow(server->X()), title, exact);
+        XWindowAttributes a;
+        if (!client || !XGetWindowAttributes(server->X(), client, &a) || a.map_state != IsViewable)
+            return {0, 0};
+        return {a.width, a.height};
+    }
+
     Window Find(Window w, const std::string& title, bool exact) const
     {
         Display* x = server->X();
@@ -158,6 +170,7 @@ std::string SettingsLine(const fs::path& path, const std::string& key)
 
 TEST_F(WindowPlacesEndToEnd, FiveStartsLeaveBothWindowsWhereTheyWere)
 {
+    constexpr int kToolClientWidth = 952, kToolClientHeight = 226;
     const fs::path settings = home / "ZanthMirova.ini";
     // The render window at 300,40 (640 x 480 outside), the tool window at 60,560.
     std::ofstream(settings) << "ZanthMirova\tSettings\nWindow1\t300\t40\t940\t520\nWindow2\t60\t560\n";
@@ -181,6 +194,17 @@ TEST_F(WindowPlacesEndToEnd, FiveStartsLeaveBothWindowsWhereTheyWere)
             60000);
         EXPECT_TRUE(placed) << "render " << Describe(render) << ", tool " << Describe(tool) << "\n"
                             << ReadAll(errors);
+        // The tool window's client area is whole: the frame goes around the
+        // size its template and skin rows give it (as without a window
+        // manager), not into it.
+        std::pair<int, int> toolClient;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                toolClient = ClientSize("ZanthMirova", true);
+                return toolClient == std::make_pair(kToolClientWidth, kToolClientHeight);
+            },
+            30000))
+            << "tool window client area " << toolClient.first << " x " << toolClient.second;
         if (start == 1)
             toolSize = tool;
         else

@@ -121,13 +121,14 @@ inline void Stop(pid_t pid)
 class Server
 {
 public:
-    // Starts Xvfb on a free display (1280 x 1024 x 24); Ok() tells whether it runs.
-    Server()
+    // Starts Xvfb on a free display with a screen of the given size (24-bit); Ok() tells whether it runs.
+    explicit Server(int width = 1280, int height = 1024)
     {
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         int fds[2];
         if (pipe(fds) != 0)
             return;
-        m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        m_pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                        "-noreset"},
                       {}, std::string(), fds[1]);
         close(fds[1]);

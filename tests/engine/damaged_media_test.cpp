@@ -133,6 +133,24 @@ TEST_F(DamagedMediaTest, SoundWhoseChannelsChangePlaysThrough)
             30000))
             << name;
         EXPECT_GT(audio->BytesReceived(), 0) << name;
+        // The end of the sound reaches the graph as the end of a movie's pictures does.
+        ds::IMediaEventEx* events = nullptr;
+        graph->QueryInterface(ds::IID_IMediaEventEx, reinterpret_cast<void**>(&events));
+        ASSERT_NE(events, nullptr);
+        bool complete = false;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                long code = 0;
+                std::intptr_t p1 = 0, p2 = 0;
+                while (!complete && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+                    events->FreeEventParams(code, p1, p2);
+                    complete = code == ds::EC_COMPLETE;
+                }
+                return complete;
+            },
+            30000))
+            << name;
+        events->Release();
         control->Stop();
         position->Release();
         control->Release();

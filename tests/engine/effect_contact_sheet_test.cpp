@@ -1,7 +1,10 @@
 // The contact sheet of the shipped effects: a lit sphere drawn with each of
 // the catalogue's effect files and its default textures on the headless
-// device. Every effect must compile, and no cell may be blank or look the same
-// as the sphere drawn by the fixed pipeline. The sheet is saved as a picture.
+// device, beside it the same sphere as a media layer's shape, with a copy of
+// every face turned the other way (back faces). Every effect must compile, no
+// cell may be blank or look the same as the sphere drawn by the fixed
+// pipeline, and an opaque effect must hide a shape's back faces behind its
+// front. The sheet is saved as a picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,13 +59,39 @@ protected:
         t = Texture{};
     }
 
-    // One cell: the sphere with the effect (null: the fixed pipeline).
-    void DrawCell(ZShaderEffect* effect, const ZTextureStage& s0, const ZTextureStage& s1)
+    // The sphere followed by its back faces: each vertex again with the normal
+    // reversed, each triangle again in the other winding, as media shapes are made.
+    static std::vector<ZVertex> SphereWithBackFaces()
+    {
+        std::vector<ZVertex> out = Sphere();
+        const std::size_t count = out.size();
+        for (std::size_t i = 0; i < count; i += 3)
+            for (std::size_t k = 0; k < 3; ++k) {
+                ZVertex v = out[i + 2 - k];
+                v.normal = -v.normal;
+                out.push_back(v);
+            }
+        return out;
+    }
+
+    // One cell: the sphere with the effect (null: the fixed pipeline). As a
+    // media shape it lies off the middle of the view, where perspective turns
+    // what is pushed along the normals sideways on screen.
+    void DrawCell(ZShaderEffect* effect, const ZTextureStage& s0, const ZTextureStage& s1, bool mediaShape = false,
+                  bool backFaces = false)
     {
         rd->ClearTargetAndDepth(kBackground);
         rd->SetTime(1234.0f);
+        D3DXMATRIX world = Identity();
+        if (mediaShape) {
+            D3DXMATRIX scale, move;
+            D3DXMatrixScaling(&scale, 0.55f, 0.55f, 0.55f);
+            D3DXMatrixTranslation(&move, 0.4f, 0.3f, -0.6f);
+            D3DXMatrixMultiply(&world, &scale, &move);
+        }
+        rd->SetWorldMatrix(world);
         rd->ApplyMaterialState(effect, s0, s1, kBlendOpaque, 0.9f, 0.85f, 0.8f, 0.6f, 0.0f, true, true, true);
-        const auto sphere = Sphere();
+        const auto sphere = backFaces ? SphereWithBackFaces() : Sphere();
         ASSERT_TRUE(rd->DrawTriangles(static_cast<int>(sphere.size() / 3), sphere.data(), effect));
         Present();
     }
@@ -90,8 +119,8 @@ TEST_F(EffectContactSheet, EveryShippedEffectCompilesAndShowsOnALitSphere)
     });
     ZShaderEffectManager manager;
     ZEffectCatalogue catalogue;
-    constexpr int kColumns = 6;
-    const int cells = 1 + catalogue.GetCount();
+    constexpr int kColumns = 6;  // three effects a row, each as sphere and as media shape
+    const int cells = 2 + 2 * catalogue.GetCount();
     ZGfxFrame sheet;
     sheet.width = static_cast<int>(width) * kColumns;
     sheet.height = static_cast<int>(height) * ((cells + kColumns - 1) / kColumns);
@@ -112,6 +141,8 @@ TEST_F(EffectContactSheet, EveryShippedEffectCompilesAndShowsOnALitSphere)
     DrawCell(nullptr, ZTextureStage::Empty(), ZTextureStage::Empty());
     const ZGfxFrame plain = frame;
     place(0);
+    DrawCell(nullptr, ZTextureStage::Empty(), ZTextureStage::Empty(), true, true);
+    place(1);
     ZGfxFrame blank = frame;
     for (size_t i = 0; i < blank.pixels.size(); i += 4) {
         blank.pixels[i] = 90;  // B, G, R of the background
@@ -138,9 +169,19 @@ TEST_F(EffectContactSheet, EveryShippedEffectCompilesAndShowsOnALitSphere)
         };
         Texture t0 = textureFor(entry->slot1, 0), t1 = textureFor(entry->slot2, 1);
         DrawCell(effect, t0.stage, t1.stage);
-        place(row + 1);
+        place(2 * row + 2);
         EXPECT_GT(Differing(frame, blank), minimum) << name << " draws nothing";
         EXPECT_GT(Differing(frame, plain), minimum / 2) << name << " looks like the plain sphere";
+        DrawCell(effect, t0.stage, t1.stage, true);
+        const ZGfxFrame sphere = frame;
+        DrawCell(effect, t0.stage, t1.stage, true, true);
+        place(2 * row + 3);
+        // Additive and subtractive effects draw every face, so the back faces
+        // add to the picture; an opaque one shows the front surface only.
+        if (effect->GetBlendKind() == kBlendOpaque) {
+            EXPECT_LT(Differing(frame, sphere), 10)
+                << name << " shows the shape's back faces through its front";
+        }
         Free(t0);
         Free(t1);
         effect->Release();

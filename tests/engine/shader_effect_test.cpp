@@ -114,10 +114,10 @@ TEST_F(ShaderEffectTest, EachPassDrawsAndItsStatesArePutBack)
         ASSERT_TRUE(rd->DrawTriangles(static_cast<int>(sphere.size() / 3), sphere.data(), &effect));
         Present();
         const Pixel centre = At(48, 48);
-        // Pass 0 draws the texture (the matte pass empties the stages) and a
-        // quarter green; pass 1 adds blue, except in the alpha-matte pass.
-        EXPECT_NEAR(centre.g, matte ? 64 : 164, 1) << matte;
-        EXPECT_NEAR(centre.b, matte ? 0 : 128, 1) << matte;
+        // Pass 0 draws the texture and a quarter green; pass 1 adds blue. The
+        // alpha-matte pass draws the surface as the grey of its opacity.
+        EXPECT_NEAR(centre.g, matte ? 255 : 164, 1) << matte;
+        EXPECT_NEAR(centre.b, matte ? 255 : 128, 1) << matte;
         EXPECT_EQ(At(2, 2).g, 0);
         DWORD v = 0;
         device->GetRenderState(D3DRS_ALPHABLENDENABLE, &v);
@@ -125,6 +125,15 @@ TEST_F(ShaderEffectTest, EachPassDrawsAndItsStatesArePutBack)
         device->GetRenderState(D3DRS_ZFUNC, &v);
         EXPECT_EQ(v, DWORD(D3DCMP_LESS));
     }
+    // Half transparent in the alpha-matte pass: the grey of its opacity from
+    // pass 0 alone (pass 1 would add to it).
+    rd->SetAlphaMattePass(true);
+    rd->ClearTargetAndDepth(D3DCOLOR_XRGB(0, 0, 0));
+    rd->ApplyMaterialState(&effect, s0, ZTextureStage::Empty(), kBlendOpaque, 1, 1, 1, 0, 0.5f, true, true, true);
+    ASSERT_TRUE(rd->DrawTriangles(static_cast<int>(sphere.size() / 3), sphere.data(), &effect));
+    Present();
+    EXPECT_NEAR(At(48, 48).g, 128, 1);
+    EXPECT_NEAR(At(48, 48).b, 128, 1);
     rd->SetAlphaMattePass(false);
     green->Release();
 }

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -106,7 +107,10 @@ TEST(MidiEventPacking, SequencerEventsBecomeShortMessages)
     ASSERT_TRUE(zplat::RepackSequencerEvent(ev, message));
     EXPECT_EQ(message, 0xB0u | (64u << 8) | (127u << 16));
     struct Bend { int value; std::uint32_t wire; };
-    for (const Bend& b : {Bend{-8192, 0xE0u}, Bend{0, 0xE0u | (0x40u << 16)}, Bend{8191, 0xE0u | (0x7Fu << 8) | (0x7Fu << 16)}}) {
+    // Values beyond the bend's range (any int a device sends) end at its ends.
+    const std::uint32_t top = 0xE0u | (0x7Fu << 8) | (0x7Fu << 16);
+    for (const Bend& b : {Bend{-8192, 0xE0u}, Bend{0, 0xE0u | (0x40u << 16)}, Bend{8191, top}, Bend{9000, top},
+                          Bend{INT_MAX, top}, Bend{-9000, 0xE0u}, Bend{INT_MIN, 0xE0u}}) {
         snd_seq_ev_set_pitchbend(&ev, 0, b.value);
         ASSERT_TRUE(zplat::RepackSequencerEvent(ev, message));
         EXPECT_EQ(message, b.wire) << b.value;

@@ -42,4 +42,30 @@ void SilenceOutput()
     zplat::SetDebugSink([](std::string_view) {});
 }
 
+bool ReportNamesOurCode(const std::string& text, std::initializer_list<const char*> folders)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t hash = line.find_first_not_of(' ');
+        if (hash == std::string::npos || line[hash] != '#')
+            continue;
+        bool runtime = false;
+        for (const char* part : {"asan", "sanitizer", "ubsan", "libc.so", "libstdc++", "interceptor"})
+            runtime = runtime || line.find(part) != std::string::npos;
+        if (runtime)
+            continue;
+        for (const char* folder : folders)
+            if (line.find(folder) != std::string::npos)
+                return true;
+        return false;
+    }
+    return false;
+}
+
 }  // namespace zmfuzz

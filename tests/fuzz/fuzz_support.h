@@ -4,6 +4,7 @@
 // that go nowhere (a fuzz run shows no window and must not fill the terminal).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "foundation/zstring.h"
@@ -22,6 +23,14 @@ inline ZString WriteInputZ(const std::string& name, const std::uint8_t* data, st
 
 // Message boxes answer OK without showing anything, debugger lines are dropped.
 void SilenceOutput();
+
+// A helper program's crash report (a sanitizer's text on its standard error): true
+// when its crash site, the first frame of its first stack that is not the
+// sanitizer's own runtime or the C library, lies in one of `folders` (parts of our
+// source paths, e.g. "src/platform/xfile/"); false for a library's frame. A crash in
+// a library the helper exists to contain ends only the helper; one in our code is a
+// fault of ours.
+bool ReportNamesOurCode(const std::string& text, std::initializer_list<const char*> folders);
 
 }  // namespace zmfuzz
 

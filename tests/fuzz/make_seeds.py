@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated seed files of the fuzz corpora: pictures of every format the
 texture loader reads (PNG, DDS, run-length TARGA and BMP; the JPEG seed is made by
-make_jpeg_seed.c) and a reader-program answer. Run from this folder."""
+make_jpeg_seed.c), a reader-program answer and a movie that claims an absurd frame size. Run from this folder."""
 import struct
 import zlib
 
@@ -47,6 +47,21 @@ answer = b"ZMXMESH1" + struct.pack("<III", 3, 1, 1)
 answer += b"".join(struct.pack("<8f", *v) for v in vertices) + struct.pack("<III", 0, 1, 2) + struct.pack("<I", 0)
 answer += struct.pack("<13f", 1, 0.5, 0.25, 1, 0, 0, 0, 0, 0, 0, 0, 0, 8) + struct.pack("<I", 8) + b"wood.bmp"
 seeds["xfile_answer/triangle.bin"] = answer
+
+
+def claiming_size(movie, width, height):
+    """The AVI movie with a main header and video format that claim width x height:
+    a small file whose frames the media source must not allocate at that size."""
+    data = bytearray(movie)
+    avih = data.find(b"avih")
+    struct.pack_into("<II", data, avih + 8 + 32, width, height)
+    strf = data.find(b"strf", data.find(b"vids"))
+    struct.pack_into("<ii", data, strf + 8 + 4, width, height)
+    return bytes(data)
+
+
+with open("corpus/media/movie.avi", "rb") as f:
+    seeds["media/movie-claims-16000x16000.avi"] = claiming_size(f.read(), 16000, 16000)
 
 for name, data in seeds.items():
     with open("corpus/" + name, "wb") as f:

@@ -15,33 +15,6 @@
 
 namespace {
 
-// The crash site of a sanitizer's report: the first frame of its first stack that is
-// not the sanitizer's own runtime or the C library. True when that frame is in our
-// sources (their folders name them), false for the importer library.
-bool ReportNamesOurCode(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size())
-    {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        const std::size_t hash = line.find_first_not_of(' ');
-        if (hash == std::string::npos || line[hash] != '#')
-            continue;
-        bool runtime = false;
-        for (const char* part : {"asan", "sanitizer", "ubsan", "libc.so", "libstdc++", "interceptor"})
-            runtime = runtime || line.find(part) != std::string::npos;
-        if (runtime)
-            continue;
-        return line.find("src/xfile_reader/") != std::string::npos ||
-               line.find("src/platform/xfile/") != std::string::npos;
-    }
-    return false;
-}
-
 void SeeReaderEnd(zplat::XFileReaderResult result, const zplat::XFileReaderEnd& end)
 {
     if (result != zplat::XFileReaderResult::Crashed && result != zplat::XFileReaderResult::TimedOut)
@@ -51,7 +24,7 @@ void SeeReaderEnd(zplat::XFileReaderResult result, const zplat::XFileReaderEnd& 
                  status >= 0 && WIFSIGNALED(status) ? "signal" : "exit code",
                  status < 0 ? -1 : WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status),
                  end.errorText.c_str());
-    if (ReportNamesOurCode(end.errorText))
+    if (zmfuzz::ReportNamesOurCode(end.errorText, {"src/xfile_reader/", "src/platform/xfile/", "zanthmirova-xfile+"}))
     {
         std::fprintf(stderr, "xfile reader: the crash runs through our own code\n");
         std::abort();

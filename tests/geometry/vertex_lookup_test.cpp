@@ -36,3 +36,39 @@ TEST(VertexLookup, AgreesWithALinearScanNearCellSidesAndBeyond1024)
         buffer.push_back(v);
     }
 }
+
+// A creator that starts a new mesh hands the lookup a shorter buffer with other
+// vertices: nothing of the earlier mesh may be found, and the grid keeps up as
+// the new buffer grows past the size at which the table was last enlarged.
+TEST(VertexLookup, AShorterBufferStartsAfreshAndAgreesWithALinearScan)
+{
+    auto vertexAt = [](int i, float shift) {
+        ZVertex v;
+        v.position.x = static_cast<float>(i % 97) * 0.25f + shift;
+        v.position.y = static_cast<float>(i / 97) * 0.5f;
+        v.position.z = shift;
+        return v;
+    };
+    ZVertexLookup lookup;
+    std::vector<ZVertex> first;
+    for (int i = 0; i < 3000; ++i)
+        first.push_back(vertexAt(i, 0.0f));
+    ASSERT_EQ(lookup.FindFirst(first.data(), 3000, vertexAt(2500, 0.0f)), 2500);
+
+    std::vector<ZVertex> second;
+    for (int i = 0; i < 2000; ++i)
+        second.push_back(vertexAt(i, 1.0f / 8.0f));
+    for (int count : {10, 600, 2000})
+        for (int probe : {0, 5, 599, 1999, 2500})
+        {
+            const ZVertex wanted = probe < 2000 ? second[probe] : vertexAt(probe, 0.0f);
+            int expected = -1;
+            for (int k = 0; k < count; ++k)
+                if (second[k].IsNearlyEqual(wanted))
+                {
+                    expected = k;
+                    break;
+                }
+            EXPECT_EQ(lookup.FindFirst(second.data(), count, wanted), expected) << count << " " << probe;
+        }
+}

@@ -385,13 +385,17 @@ bool CrossCompile(const std::vector<unsigned>& spirv, bool vertex, const char* b
         }
         const bool writesColour = text.find("zfx_out_COLOR0") != std::string::npos;
         text += std::string("uniform int ") + kEffectAlphaFunc + ";\nuniform float " + kEffectAlphaRef + ";\n" +
-                "void main()\n{\n    zfx_main();\n";
+                "uniform vec4 " + kEffectColourOverride + ";\n" + "void main()\n{\n    zfx_main();\n";
         if (writesColour)
             text += std::string("    float a8 = floor(clamp(zfx_out_COLOR0.a, 0.0, 1.0) * 255.0 + 0.5);\n") +
                     "    int f = " + kEffectAlphaFunc + ";\n    float r = " + kEffectAlphaRef + ";\n" +
                     "    bool pass = f == 1 ? false : f == 2 ? a8 < r : f == 3 ? a8 == r : f == 4 ? a8 <= r :\n"
                     "                f == 5 ? a8 > r : f == 6 ? a8 != r : f == 7 ? a8 >= r : true;\n"
-                    "    if (!pass) discard;\n";
+                    "    if (!pass) discard;\n"
+                    "    vec4 o = " + kEffectColourOverride + ";\n"
+                    "    if (o.w > 1.5)\n"
+                    "        zfx_out_COLOR0.rgb = o.rgb * max(zfx_out_COLOR0.r, max(zfx_out_COLOR0.g, zfx_out_COLOR0.b));\n"
+                    "    else if (o.w > 0.5)\n        zfx_out_COLOR0.rgb = o.rgb;\n";
         text += "}\n";
     }
     *glsl = std::move(text);

@@ -1,5 +1,6 @@
 #include "platform/d3dx/effect_compiler_process.h"
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -21,6 +22,8 @@ Overrides& TheOverrides()
     static Overrides overrides;
     return overrides;
 }
+
+std::atomic<EffectCompilerObserver> g_observer{nullptr};
 
 std::string Seconds(unsigned ms)
 {
@@ -51,6 +54,8 @@ void SetEffectCompilerPath(std::string path)
     o.path = std::move(path);
 }
 
+void SetEffectCompilerObserver(EffectCompilerObserver observer) { g_observer = observer; }
+
 void SetEffectCompilerTimeoutMs(unsigned milliseconds)
 {
     Overrides& o = TheOverrides();
@@ -75,8 +80,11 @@ bool CompileEffectPasses(const std::string& text, const std::string& name, std::
         if (o.timeoutMs) timeoutMs = o.timeoutMs;
     }
     const std::string program = EffectCompilerPath();
+    const EffectCompilerObserver observer = g_observer;
     const zplat::BoundedRun run =
-        program.empty() ? zplat::BoundedRun{} : zplat::RunBoundedProgram(program, {name}, text, timeoutMs, kEffectMaxAnswer);
+        program.empty() ? zplat::BoundedRun{}
+                        : zplat::RunBoundedProgram(program, {name}, text, timeoutMs, kEffectMaxAnswer, observer != nullptr);
+    if (observer) observer(run);
     using End = zplat::BoundedRun::End;
 
     switch (run.end) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3dx/effect_compiler.h"
+#include "platform/sys/bounded_program.h"
 
 namespace zfx {
 
@@ -21,6 +22,11 @@ bool CompileEffectPasses(const std::string& text, const std::string& name, std::
 // The compiler program: the one set below, else zanthmirova-fx beside the running
 // executable, else the one of the build tree.
 std::string EffectCompilerPath();
+
+// Fuzzing: called after every run of the compiler program with how it ended (its
+// standard error is kept while an observer is set); null removes it.
+using EffectCompilerObserver = void (*)(const zplat::BoundedRun& run);
+void SetEffectCompilerObserver(EffectCompilerObserver observer);
 
 // Tests: another compiler program and wall-clock limit; empty / 0 restore the defaults.
 void SetEffectCompilerPath(std::string path);

@@ -142,6 +142,15 @@ public:
     }
     // The program for the following draws; null returns to the fixed pipeline.
     virtual HRESULT SetEffectProgram(IZEffectProgram* program) { return program ? E_NOTIMPL : D3D_OK; }
+    // What effect programs write as their colour from now on (their alpha stays
+    // their own): their own colour (mode off), the given colour (replace), or
+    // the grey of their own brightest channel times the given colour (grey).
+    // The alpha-matte render draws every surface as the grey of its opacity.
+    enum class EffectColourMode { Own = 0, Replace = 1, BrightestGrey = 2 };
+    virtual void SetEffectColourOverride(EffectColourMode mode, float r, float g, float b)
+    {
+        (void)mode, (void)r, (void)g, (void)b;
+    }
 
     // ---- our own: the presented frame ----
     // Copies the last presented frame; false before the first Present.

@@ -23,6 +23,9 @@ constexpr const char* kEffectPixelBlock = "ZfxPixelConstants";
 // The pixel shader's colour output passes the alpha test through these uniforms.
 constexpr const char* kEffectAlphaFunc = "zfx_alphaFunc";
 constexpr const char* kEffectAlphaRef = "zfx_alphaRef";
+// The colour override of the alpha-matte render: rgb and the mode (0 off,
+// 1 replace the colour, 2 the grey of the brightest channel times rgb).
+constexpr const char* kEffectColourOverride = "zfx_colourOverride";
 // Vertex inputs without a place in the device's vertex formats read (0, 0, 0, 1)
 // from these slots.
 constexpr unsigned kEffectUnusedAttribute = 7;

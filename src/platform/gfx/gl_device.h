@@ -95,6 +95,7 @@ public:
                                 const std::vector<ZEffectSamplerUnit>& samplers, IZEffectProgram** program,
                                 std::string* log) override;
     HRESULT SetEffectProgram(IZEffectProgram* program) override;
+    void SetEffectColourOverride(EffectColourMode mode, float r, float g, float b) override;
 
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     void SetPresentSink(ZGfxPresentSink sink) override;
@@ -202,6 +203,7 @@ private:
     std::unique_ptr<FfpProgramCache> programs_;
     GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
     GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
+    float effectColour_[4] = {0, 0, 0, 0};  // r, g, b, mode of SetEffectColourOverride
     ZGfxFrame presented_;  // rows top first, as read
     bool hasPresented_ = false;
     ZGfxPresentSink sink_;

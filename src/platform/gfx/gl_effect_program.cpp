@@ -17,6 +17,7 @@ public:
         pixel_ = glGetUniformLocation(program, "zfx_pixel");
         alphaFunc_ = glGetUniformLocation(program, kEffectAlphaFunc);
         alphaRef_ = glGetUniformLocation(program, kEffectAlphaRef);
+        colourOverride_ = glGetUniformLocation(program, kEffectColourOverride);
         const char* blocks[2] = {kEffectVertexBlock, kEffectPixelBlock};
         GLuint buffers[2];
         glGenBuffers(2, buffers);
@@ -42,7 +43,7 @@ public:
     }
 
     // Uses the program with its constants and the device's alpha test.
-    void Use(float pixelX, float pixelY, int alphaFunc, float alphaRef)
+    void Use(float pixelX, float pixelY, int alphaFunc, float alphaRef, const float colourOverride[4])
     {
         glUseProgram(program_);
         for (unsigned i = 0; i < 2; ++i) {
@@ -58,6 +59,7 @@ public:
         glUniform2f(pixel_, pixelX, pixelY);
         glUniform1i(alphaFunc_, alphaFunc);
         glUniform1f(alphaRef_, alphaRef);
+        glUniform4fv(colourOverride_, 1, colourOverride);
     }
 
     const std::vector<ZEffectSamplerUnit>& Samplers() const { return samplers_; }
@@ -75,7 +77,7 @@ private:
 
     unsigned program_;
     std::vector<ZEffectSamplerUnit> samplers_;
-    GLint pixel_ = -1, alphaFunc_ = -1, alphaRef_ = -1;
+    GLint pixel_ = -1, alphaFunc_ = -1, alphaRef_ = -1, colourOverride_ = -1;
     GLuint buffers_[2] = {};
     bool hasBlock_[2] = {};
     std::vector<unsigned char> constants_[2];
@@ -206,8 +208,16 @@ bool GlDevice::PrepareEffectDraw()
     const bool alphaTest = rs_[D3DRS_ALPHATESTENABLE] && rs_[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
     effectProgram_->Use(1.0f / static_cast<float>(viewport_.Width), 1.0f / static_cast<float>(viewport_.Height),
                         alphaTest ? static_cast<int>(rs_[D3DRS_ALPHAFUNC]) : static_cast<int>(D3DCMP_ALWAYS),
-                        static_cast<float>(rs_[D3DRS_ALPHAREF] & 0xFF));
+                        static_cast<float>(rs_[D3DRS_ALPHAREF] & 0xFF), effectColour_);
     return true;
+}
+
+void GlDevice::SetEffectColourOverride(EffectColourMode mode, float r, float g, float b)
+{
+    effectColour_[0] = r;
+    effectColour_[1] = g;
+    effectColour_[2] = b;
+    effectColour_[3] = static_cast<float>(static_cast<int>(mode));
 }
 
 }  // namespace zgfx

@@ -34,6 +34,12 @@ public:
         m_renderer->Write(data, sample->GetActualDataLength());
         return S_OK;
     }
+    // The graph hears the end of the sound as it hears the end of a movie's pictures.
+    HRESULT EndOfStream() override
+    {
+        m_renderer->NotifyEvent(EC_COMPLETE, S_OK, 0);
+        return S_OK;
+    }
     const WAVEFORMATEX* Format() const
     {
         return m_mt.format.size() >= sizeof(WAVEFORMATEX) ? reinterpret_cast<const WAVEFORMATEX*>(m_mt.format.data())

@@ -2,7 +2,7 @@
 // The default audio output: 16-bit PCM onto the ALSA device of the media
 // configuration. Without a usable device the sound is taken and dropped, and
 // the graph keeps its wall clock, so a movie plays the same with or without a
-// sound card.
+// sound card. The end of the stream is passed on to the graph as EC_COMPLETE.
 #include "platform/media/ds_base.h"
 
 namespace zplat::ds {

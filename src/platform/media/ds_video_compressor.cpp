@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -98,6 +99,31 @@ AVPixelFormat PlainTwin(AVPixelFormat f)
     }
 }
 
+// The picture format an encoder is fed. 8-bit 4:2:0 plays almost everywhere,
+// where richer formats (4:4:4 H.264, for one) are refused by many players; the
+// encoder's own order decides between its limited- and full-range (JPEG) kinds,
+// and an encoder without 4:2:0 gets its own first, preferred format. A picture with an
+// alpha channel keeps it when the encoder can store alpha.
+AVPixelFormat EncoderInputFormat(const AVCodec* codec, bool alpha)
+{
+    const AVPixelFormat* formats = codec->pix_fmts;
+    if (!formats || formats[0] == AV_PIX_FMT_NONE) return AV_PIX_FMT_YUV420P;
+    if (alpha) {
+        for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+            const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(*f);
+            if (d && (d->flags & AV_PIX_FMT_FLAG_ALPHA)) {
+                const AVPixelFormat best = avcodec_find_best_pix_fmt_of_list(formats, AV_PIX_FMT_BGRA, 1, nullptr);
+                const AVPixFmtDescriptor* bd = av_pix_fmt_desc_get(best);
+                if (bd && (bd->flags & AV_PIX_FMT_FLAG_ALPHA)) return best;
+                break;
+            }
+        }
+    }
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f)
+        if (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUVJ420P) return *f;
+    return formats[0];
+}
+
 class CVideoCompressor;
 
 class CCompressorInputPin final : public CBaseInputPin {
@@ -166,8 +192,7 @@ public:
         m_stride = (m_bits * m_width / 8 + 3) & ~3;
         m_frameDuration = vih->AvgTimePerFrame;
         const AVPixelFormat source = m_bits == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-        AVPixelFormat target = AV_PIX_FMT_YUV420P;
-        if (m_codec->pix_fmts) target = avcodec_find_best_pix_fmt_of_list(m_codec->pix_fmts, source, m_bits == 32, nullptr);
+        const AVPixelFormat target = EncoderInputFormat(m_codec, m_bits == 32);
         if (target == AV_PIX_FMT_NONE) return VFW_E_TYPE_NOT_ACCEPTED;
         m_context = avcodec_alloc_context3(m_codec);
         if (!m_context) return E_OUTOFMEMORY;

@@ -29,8 +29,10 @@ bool RepackSequencerEvent(const snd_seq_event_t& event, std::uint32_t& message)
         return true;
     case SND_SEQ_EVENT_PITCHBEND: {
         // The sequencer centres the bend on 0 (-8192..8191); the wire form is 14 bits.
-        int v = ctrl.value + 8192;
-        v = v < 0 ? 0 : v > 16383 ? 16383 : v;
+        // The value is a whole int from the device: clamped before the shift to the
+        // wire's centre, so that no value overflows.
+        const int bend = ctrl.value < -8192 ? -8192 : ctrl.value > 8191 ? 8191 : ctrl.value;
+        const int v = bend + 8192;
         message = PackShortMessage(0xE, ctrl.channel, v & 0x7F, v >> 7);
         return true;
     }

@@ -63,13 +63,31 @@ int BytesAsFile(std::string_view bytes)
     return fd;
 }
 
-pid_t Start(const std::string& program, const std::vector<std::string>& arguments, int input, int output)
+// The end of what the helper wrote to its standard error file.
+std::string ReadErrorTail(int fd)
+{
+    constexpr off_t kTail = 64 * 1024;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) return std::string();
+    const off_t from = size > kTail ? size - kTail : 0;
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t n = pread(fd, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+// `errors` < 0: the helper's standard error goes to /dev/null.
+pid_t Start(const std::string& program, const std::vector<std::string>& arguments, int input, int output,
+            int errors)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -113,15 +131,16 @@ bool Executable(const std::string& path) { return !path.empty() && access(path.c
 }  // namespace
 
 BoundedRun RunBoundedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             std::string_view input, unsigned timeoutMs, std::size_t maxAnswer)
+                             std::string_view input, unsigned timeoutMs, std::size_t maxAnswer, bool keepErrors)
 {
     BoundedRun run;
     if (!Executable(program)) return run;
     Fd in(BytesAsFile(input));
+    Fd errors(keepErrors ? memfd_create("zanthmirova-helper-errors", MFD_CLOEXEC) : -1);
     int ends[2];
     if (in.Get() < 0 || pipe2(ends, O_CLOEXEC) != 0) return run;
     Fd readEnd(ends[0]), writeEnd(ends[1]);
-    const pid_t pid = Start(program, arguments, in.Get(), writeEnd.Get());
+    const pid_t pid = Start(program, arguments, in.Get(), writeEnd.Get(), errors.Get());
     in.Close();
     writeEnd.Close();
     if (pid < 0) return run;
@@ -151,6 +170,8 @@ BoundedRun RunBoundedProgram(const std::string& program, const std::vector<std::
     if (timedOut || tooLarge) kill(pid, SIGKILL);
     readEnd.Close();
     const int status = Reap(pid, deadline, timedOut);
+    run.status = status;
+    if (errors.Get() >= 0) run.errorText = ReadErrorTail(errors.Get());
     if (timedOut || tooLarge) {
         run.end = timedOut ? BoundedRun::End::TimedOut : BoundedRun::End::TooLarge;
         run.answer.clear();

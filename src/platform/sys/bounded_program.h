@@ -20,12 +20,17 @@ struct BoundedRun {
     };
     End end = End::NotStarted;
     int code = 0;
-    std::string answer;  // what it wrote to its standard output
+    int status = -1;        // its wait status; -1 when it was not waited for
+    std::string answer;     // what it wrote to its standard output
+    std::string errorText;  // the last 64 KB of its standard error, when asked for
 };
 
-// Runs `program` with `arguments` (no shell), waits at most `timeoutMs`.
+// Runs `program` with `arguments` (no shell), waits at most `timeoutMs`. Its
+// standard error goes nowhere unless `keepErrors` (a sanitizer's report of a crash
+// inside it, for fuzzing and tests).
 BoundedRun RunBoundedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             std::string_view input, unsigned timeoutMs, std::size_t maxAnswer);
+                             std::string_view input, unsigned timeoutMs, std::size_t maxAnswer,
+                             bool keepErrors = false);
 
 // A helper program beside the running executable, else `buildPath` (test programs
 // live elsewhere in the build tree); empty when neither can be run.

@@ -164,6 +164,9 @@ bool GetTextExtentPoint32(DcHandle dc, const std::u16string& text, int& width, i
 void SetWindowBackgroundColor(WindowHandle window, ColorRef color);
 // Asks for the window to be repainted from its surface (the whole client area for null).
 void InvalidateRect(WindowHandle window, const Rect* rect);
+// Clears the window's whole surface to its background colour and repaints it
+// (an invalidation with the background erased).
+void EraseWindow(WindowHandle window);
 
 // Live objects and device contexts, for leak checks in tests.
 int CountGdiObjects();

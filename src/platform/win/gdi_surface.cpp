@@ -97,4 +97,14 @@ void InvalidateRect(WindowHandle window, const Rect* rect)
         it->second.widget->update();
 }
 
+void EraseWindow(WindowHandle window)
+{
+    auto it = Surfaces().find(window);
+    if (it == Surfaces().end() || !it->second.widget)
+        return;
+    if (QImage* image = WindowSurface(window))
+        image->fill(ColorRefToRgb(it->second.background));
+    it->second.widget->update();
+}
+
 }  // namespace zplat

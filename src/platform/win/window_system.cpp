@@ -2,7 +2,9 @@
 #include "platform/sys/debug_output.h"
 
 #include "platform/win/gdi_surface_qt.h"
+#include "platform/win/screen_modes.h"
 #include "platform/win/widget_handles.h"
+#include "platform/win/window_manager.h"
 #include "platform/win/window_input.h"
 
 #include <QApplication>
@@ -308,9 +310,17 @@ bool FrameKnown(const QWidget* w)
     return w->frameGeometry() != w->geometry();
 }
 
-// Gives a top-level window the outer rectangle: the frame's top-left corner
-// goes to the rectangle's, the client area takes what the frame leaves.
-void ApplyOuterRect(QWidget* w, const QRect& outer)
+// Where a top-level window goes: its frame's top-left corner, and either its
+// outer size (frame included) or the size of the widget inside the frame.
+struct Placement {
+    QPoint corner;
+    QSize size;
+    bool inner = false;
+};
+
+// Gives a top-level window its placement: the frame's top-left corner goes to
+// the corner; the client area takes what the frame leaves of an outer size.
+void ApplyPlacement(QWidget* w, const Placement& p)
 {
     auto* render = dynamic_cast<RenderWidget*>(w);
     if (render)
@@ -319,55 +329,83 @@ void ApplyOuterRect(QWidget* w, const QRect& outer)
         // One client-area request, the frame's margins taken off.
         const QRect frame = w->frameGeometry();
         const QRect inner = w->geometry();
-        const QPoint client = outer.topLeft() + (inner.topLeft() - frame.topLeft());
-        const int dw = frame.width() - inner.width();
-        const int dh = frame.height() - inner.height();
-        w->setGeometry(client.x(), client.y(), std::max(1, outer.width() - dw), std::max(1, outer.height() - dh));
+        const QPoint client = p.corner + (inner.topLeft() - frame.topLeft());
+        const int dw = p.inner ? 0 : frame.width() - inner.width();
+        const int dh = p.inner ? 0 : frame.height() - inner.height();
+        w->setGeometry(client.x(), client.y(), std::max(1, p.size.width() - dw), std::max(1, p.size.height() - dh));
     } else {
         // A window not shown yet takes the position as its frame's once it shows,
         // where the window system knows the frame by then.
-        w->move(outer.topLeft());
-        w->resize(std::max(1, outer.width()), std::max(1, outer.height()));
+        w->move(p.corner);
+        w->resize(std::max(1, p.size.width()), std::max(1, p.size.height()));
     }
     if (render)
         render->programmaticResize = false;
 }
 
-// The outer rectangle of a top-level window, kept also when the window manager
-// frames the window only after this call: until then the rectangle can only be
-// given to the client area, so it is given again, frame included, as soon as
-// the frame is known. Otherwise a position stored from the frame and restored
-// to the client area would creep by the frame's size at every start.
-void PlaceTopLevel(QWidget* w, const QRect& outer)
+bool Placed(const QWidget* w, const Placement& p)
 {
-    static const QString kWatcherName = QStringLiteral("zm-outer-placement");
-    for (QTimer* old : w->findChildren<QTimer*>(kWatcherName, Qt::FindDirectChildrenOnly))
+    const QRect frame = w->frameGeometry();
+    return frame.topLeft() == p.corner && (p.inner ? w->geometry().size() : frame.size()) == p.size;
+}
+
+const QString kPlacementWatcher = QStringLiteral("zm-outer-placement");
+
+// Forgets a placement still waiting for the window manager's frame: a window
+// that goes fullscreen meanwhile must not be put back into it.
+void CancelPendingPlacement(QWidget* w)
+{
+    for (QTimer* old : w->findChildren<QTimer*>(kPlacementWatcher, Qt::FindDirectChildrenOnly))
         delete old;
-    ApplyOuterRect(w, outer);
+}
+
+// The placement of a top-level window, kept also when the window manager
+// frames the window only after this call: until then an outer size can only
+// be given to the client area, so it is given again, frame included, as soon
+// as the frame is known. Otherwise a position stored from the frame and
+// restored to the client area would creep by the frame's size at every start.
+void PlaceTopLevel(QWidget* w, const Placement& placement)
+{
+    CancelPendingPlacement(w);
+    ApplyPlacement(w, placement);
     if (FrameKnown(w))
         return;
     auto* watcher = new QTimer(w);
-    watcher->setObjectName(kWatcherName);
+    watcher->setObjectName(kPlacementWatcher);
     watcher->setInterval(50);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     auto tries = std::make_shared<int>(0);
-    QObject::connect(watcher, &QTimer::timeout, w, [w, watcher, outer, started, tries] {
+    QObject::connect(watcher, &QTimer::timeout, w, [w, watcher, placement, started, tries] {
         // No frame after 10 s: no window manager frames this window.
-        if (started->elapsed() > 10000 || *tries >= 3) {
+        if (started->elapsed() > 10000 || *tries >= 3 || w->isFullScreen()) {
             watcher->deleteLater();
             return;
         }
         if (!FrameKnown(w))
             return;
-        if (w->frameGeometry() == outer) {
+        if (Placed(w, placement)) {
             watcher->deleteLater();
             return;
         }
-        ApplyOuterRect(w, outer);
+        ApplyPlacement(w, placement);
         ++*tries;
     });
     watcher->start();
+}
+
+void PlaceTopLevel(QWidget* w, const QRect& outer)
+{
+    // Before the frame is known the window reports its client area as its
+    // outer rectangle: a rectangle of that size moves the window and keeps its
+    // client area whole once the frame comes (given back unchanged, the window
+    // stays as it is, and a placement waiting for the frame goes on waiting).
+    if (!FrameKnown(w) && w->frameGeometry().size() == outer.size()) {
+        if (w->frameGeometry().topLeft() != outer.topLeft())
+            PlaceTopLevel(w, Placement{outer.topLeft(), w->geometry().size(), true});
+        return;
+    }
+    PlaceTopLevel(w, Placement{outer.topLeft(), outer.size(), false});
 }
 
 }  // namespace
@@ -392,6 +430,7 @@ bool InitWindowSystem()
     });
     new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ReportScreenModes();  // before the graphics object lists its modes
     return QApplication::instance() != nullptr;
 }
 
@@ -535,6 +574,21 @@ void MoveWindow(WindowHandle window, const Rect& r)
     }
 }
 
+void MoveWindowClient(WindowHandle window, int left, int top, int clientWidth, int clientHeight)
+{
+    QWidget* w = detail::WidgetOf(window);
+    if (!w || !w->isWindow()) {
+        MoveWindow(window, {left, top, left + clientWidth, top + clientHeight});
+        return;
+    }
+    // What the window holds around its client area besides the frame: the menu
+    // bar, or the parts beside a client widget of its own.
+    QSize extra(0, detail::MenuBarHeight(w));
+    if (QWidget* client = detail::ClientWidgetOf(window); client != w)
+        extra = w->size() - client->size();
+    PlaceTopLevel(w, Placement{QPoint(left, top), QSize(clientWidth, clientHeight) + extra, true});
+}
+
 void SetWindowStyle(WindowHandle window, unsigned style)
 {
     auto it = Windows().find(window);
@@ -546,9 +600,12 @@ void SetWindowStyle(WindowHandle window, unsigned style)
     if (style & WS_POPUP) {
         // The window takes the screen itself: without a window manager nobody
         // else honours the fullscreen request.
+        CancelPendingPlacement(w);
         w->showFullScreen();
+        // A window manager does it in its own time; a rectangle given meanwhile
+        // would take the window out of the fullscreen state again.
         QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-        if (screen && w->geometry() != screen->geometry())
+        if (screen && w->geometry() != screen->geometry() && !WindowManagerDoesFullscreen())
             w->setGeometry(screen->geometry());
     } else if (w->isFullScreen()) {
         w->showNormal();

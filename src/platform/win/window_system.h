@@ -42,6 +42,10 @@ std::u16string GetWindowText(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);
 void MoveWindow(WindowHandle window, const Rect& screenRect);
+// A top-level window's frame corner at (left, top) and its client area of the
+// given size, the frame around it whatever size the window manager gives the
+// frame (also when it frames the window only later).
+void MoveWindowClient(WindowHandle window, int left, int top, int clientWidth, int clientHeight);
 // WS_POPUP shows the window fullscreen; any other style shows it as a normal window.
 void SetWindowStyle(WindowHandle window, unsigned style);
 unsigned GetWindowStyle(WindowHandle window);
