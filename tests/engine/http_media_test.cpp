@@ -18,8 +18,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
-#include <regex>
 #include <thread>
 
 #include "engine/movie_graph.h"
@@ -87,9 +87,7 @@ public:
         // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ...\n"
         std::string text;
         const auto end = Clock::now() + std::chrono::seconds(60);
-        const std::regex served("port ([0-9]+) .*\n");  // the whole line
-        std::smatch match;
-        while (pid_ > 0 && Clock::now() < end && !std::regex_search(text, match, served)) {
+        while (pid_ > 0 && Clock::now() < end && text.find('\n') == std::string::npos) {
             pollfd p{banner_, POLLIN, 0};
             if (poll(&p, 1, 200) <= 0) continue;
             char buffer[256];
@@ -97,8 +95,10 @@ public:
             if (n <= 0) break;
             text.append(buffer, std::size_t(n));
         }
-        if (!std::regex_search(text, match, served)) return;
-        const int port = std::stoi(match[1]);
+        const std::size_t at = text.find(" port ");
+        if (text.find('\n') == std::string::npos || at == std::string::npos) return;
+        const int port = std::atoi(text.c_str() + at + 6);  // the whole line is there
+        if (port <= 0) return;
         while (Clock::now() < end) {
             if (Answers(port)) {
                 port_ = port;
@@ -207,9 +207,10 @@ TEST_F(HttpMediaTest, AMoviePlaysLoopsAndSeeksAsAFileDoes)
     for (int k : {3, 0, 7, 2, 9, 1}) {
         manager.SeekAllFrameExact(k * 40 + 10);
         // The seek waits 2 s at most; on a loaded machine the frame may come later,
-        // and it is still the one asked for.
-        EXPECT_TRUE(WaitFor([&] { return movie->GetMovieGraph()->GetRenderer()->GetTakeFrameState() == -1; }, 60000))
-            << k;
+        // and it is still the one asked for. Taken, the graph pauses (as the seek
+        // does when the frame comes in time), so no later frame is on its way when
+        // the next seek starts.
+        EXPECT_TRUE(WaitFor([&] { return movie->GetMovieGraph()->IsFrameTaken(); }, 60000)) << k;
         EXPECT_EQ(Texel(stage.texture, 5, 5), kColours[size_t(k)]) << "frame " << k;
     }
     // Plays to the end, loops and plays to the end again.

@@ -520,6 +520,8 @@ HRESULT CMediaSource::Pause()
         }
     }
     m_wake.notify_all();
+    // A frame already on its way goes out before the pause counts.
+    { std::lock_guard<std::mutex> delivered(m_deliverLock); }
     return CBaseFilter::Pause();
 }
 
@@ -574,6 +576,13 @@ bool CMediaSource::WaitForClock(double at)
             m_wake.wait(lock);
         }
     }
+}
+
+int CMediaSource::DeliveryVerdict(bool cue)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_quit || m_seekPending) return -1;
+    return cue || m_running || m_live || IsFreeRunning() ? 1 : 0;
 }
 
 void CMediaSource::DeliverVideo()
@@ -694,12 +703,23 @@ void CMediaSource::ThreadProc()
                         std::lock_guard<std::mutex> lock(m_lock);
                         cue = !m_running && !deliveredSinceSeek && !m_seekPending && !m_quit;
                     }
-                    if (!cue && !WaitForClock(t)) {
-                        av_frame_unref(d.frame);
-                        return false;
+                    for (;;) {
+                        if (!cue && !WaitForClock(t)) {
+                            av_frame_unref(d.frame);
+                            return false;
+                        }
+                        std::lock_guard<std::mutex> delivering(m_deliverLock);
+                        const int verdict = DeliveryVerdict(cue);
+                        if (verdict < 0) {
+                            av_frame_unref(d.frame);
+                            return false;
+                        }
+                        if (verdict > 0) {
+                            deliveredSinceSeek = true;
+                            DeliverVideo();
+                            break;
+                        }
                     }
-                    deliveredSinceSeek = true;
-                    DeliverVideo();
                 }
             } else {
                 const double length = d.sampleRate > 0 ? double(d.frame->nb_samples) / d.sampleRate : 0.0;

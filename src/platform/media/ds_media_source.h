@@ -49,6 +49,9 @@ private:
     // thread must leave the frame (stop, seek).
     bool WaitForClock(double at);
     double ClockPosition() const;  // with m_lock held
+    // With m_deliverLock held, whether a frame whose time came still goes out: 1
+    // yes, 0 not now (paused meanwhile: wait for the clock again), -1 never (stop, seek).
+    int DeliveryVerdict(bool cue);
     void DeliverVideo();
     void DeliverAudio();
     // Moves the stream to `target` seconds (decode thread); false when it cannot
@@ -63,6 +66,10 @@ private:
     CMediaSourcePin* m_audio = nullptr;
     std::thread m_thread;
 
+    // Held by the decode thread while a video frame goes out: a pause waits for it,
+    // so once the graph is paused no frame from before is on its way to a renderer
+    // that takes the next frame it gets (a frame-exact seek).
+    std::mutex m_deliverLock;
     mutable std::mutex m_lock;  // guards what follows
     std::condition_variable m_wake;
     bool m_running = false;
