@@ -20,12 +20,16 @@
 #include "geometry/mesh_outline.h"
 #include "platform/d3dx/d3dx_mesh.h"
 #include "platform/gfx/d3d_object.h"
+#include "platform/sys/memory_tuning.h"
 
 #include <benchmark/benchmark.h>
 
 #include <set>
 
 namespace {
+
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
 
 IDirect3DDevice9* Device()
 {

@@ -31,10 +31,11 @@ struct ApartBuild
     ZApartTrace ring;
 };
 
-// One worker: its own builder buffers, random sequence and held message boxes,
-// taking the next key until none is left.
+// One worker: its own builder buffers (the calling thread keeps the ones it
+// has), random sequence and held message boxes, taking the next key until
+// none is left.
 void BuildApart(IDirect3DDevice9* device, const std::vector<ZGlyphKey>& keys, std::vector<ApartBuild>& builds,
-                std::atomic<std::size_t>& next)
+                std::atomic<std::size_t>& next, bool ownBuffers)
 {
     const bool buffers = ZMeshOutline::AllocateBuffers() && ZMeshCreator::AllocateBuffers();
     {
@@ -67,8 +68,11 @@ void BuildApart(IDirect3DDevice9* device, const std::vector<ZGlyphKey>& keys, st
                 build.inPlace = true;
         }
     }
-    ZMeshCreator::FreeBuffers();
-    ZMeshOutline::FreeBuffers();
+    if (ownBuffers)
+    {
+        ZMeshCreator::FreeBuffers();
+        ZMeshOutline::FreeBuffers();
+    }
 }
 
 }  // namespace
@@ -90,21 +94,26 @@ std::vector<ZBuiltGlyph> BuildGlyphMeshes(IDirect3DDevice9* device, const std::v
             for (const ZGlyphKey& key : keys)
                 if (!key.isEpsFont())
                     fonts->GetScale(key.fontName, device);
+        // The calling thread is one of the workers, with the ring it had put
+        // aside (the builds below start from it).
+        const ZRecentRing callersRing = GetRecentRing();
         std::atomic<std::size_t> next{0};
         std::vector<std::thread> threads;
-        for (unsigned w = 0; w < workers; ++w)
+        for (unsigned w = 1; w < workers; ++w)
         {
             try
             {
-                threads.emplace_back(BuildApart, device, std::cref(keys), std::ref(builds), std::ref(next));
+                threads.emplace_back(BuildApart, device, std::cref(keys), std::ref(builds), std::ref(next), true);
             }
             catch (const std::system_error&)
             {
-                break;  // the keys no thread took are built in place below
+                break;  // fewer helpers: the others take more keys
             }
         }
+        BuildApart(device, keys, builds, next, false);
         for (std::thread& t : threads)
             t.join();
+        SetRecentRing(callersRing);
     }
 
     // In the keys' order, as the calling thread would have built them: a build

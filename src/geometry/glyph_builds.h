@@ -1,6 +1,6 @@
 #pragma once
-// Character meshes built side by side on a few worker threads (at most as many
-// as the processors this process may run on). Each mesh is exactly what
+// Character meshes built side by side by the calling thread and a few worker
+// threads (at most as many threads as the processors this process may run on). Each mesh is exactly what
 // BuildGlyphMesh gives when the keys are built one after another, in their
 // order, on the calling thread, and the calling thread's random sequence and
 // ring of recent vertices end as those builds would leave them. A key whose
@@ -22,8 +22,8 @@ struct ZBuiltGlyph
     ZBox layoutBox{};
 };
 
-// workers 0: one for each usable processor, at most 8. No thread is left
-// running on return. takenApart, when given, receives how many meshes were
+// workers: the threads that build, the calling one included; 0 for one for
+// each usable processor, at most 8. No thread is left running on return. takenApart, when given, receives how many meshes were
 // taken from the workers.
 std::vector<ZBuiltGlyph> BuildGlyphMeshes(IDirect3DDevice9* device, const std::vector<ZGlyphKey>& keys,
                                           unsigned workers = 0, unsigned* takenApart = nullptr);
