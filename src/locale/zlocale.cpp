@@ -62,8 +62,7 @@ void ZLocale::FillBuiltinTexts()
     for (int n = 0; n < dListCount; ++n)
     {
         const ZBuiltinLocaleList& builtin = g_BuiltinLocaleLists[n];
-        ZLocaleList list(builtin.count, builtin.texts);
-        m_lists[n] = list;
+        m_lists[n] = ZLocaleList(builtin.count, builtin.texts);
     }
 }
 
