@@ -165,7 +165,11 @@ struct MediaDecoder {
         if (!codec) return nullptr;
         AVCodecContext* ctx = avcodec_alloc_context3(codec);
         if (!ctx) return nullptr;
-        ctx->thread_count = 0;  // as many as the machine has
+        // Decoder threads pay off for large pictures only: a small movie, or sound,
+        // decodes faster on the decode thread itself than through a pool of threads
+        // that every open starts and every close ends, each frame handed across.
+        const bool large = par->codec_type == AVMEDIA_TYPE_VIDEO && std::int64_t(par->width) * par->height >= 640 * 480;
+        ctx->thread_count = large ? 0 : 1;  // 0: as many as the machine has
         if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
             return nullptr;
