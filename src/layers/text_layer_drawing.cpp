@@ -163,8 +163,6 @@ void ZTextLayer::RebuildText(const ZString& text)
     m_built = true;
     if (m_characters.SetText(text, key, Device()))
         return;
-    // Characters that could not be built are tried again at the next load.
-    m_built = false;
 
     if (isEpsFont())
     {

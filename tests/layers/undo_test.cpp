@@ -109,6 +109,8 @@ void FillVariedShow(ZShow& show)
         layer->SetName(i == 1 ? u"a \"name\"" : u"");
     }
     show.SetLoading(false);
+    // The filled show is the state the next Undo returns to.
+    show.MarkModified();
 }
 
 }  // namespace
@@ -133,12 +135,14 @@ TEST_F(ShowTest, UndoAndRedoOfOneLayersEditRestoreTheWholeShowExactly)
     EXPECT_EQ(Bytes("Undo/Undo" + std::to_string(slot) + ".zm"), after);
 
     ASSERT_TRUE(show.Undo());
+    ASSERT_EQ(show.GetLayerCount(), 8);
     ASSERT_TRUE(show.WriteShow(Path("compare.zm"), false));
     EXPECT_EQ(Bytes("compare.zm"), before);
     EXPECT_EQ(show.GetLayer(5)->GetKeyCount(), 1);
     EXPECT_EQ(show.GetLayer(5)->GetName().ToUtf8(), "a \"name\"");
 
     ASSERT_TRUE(show.Redo());
+    ASSERT_EQ(show.GetLayerCount(), 8);
     ASSERT_TRUE(show.WriteShow(Path("compare.zm"), false));
     EXPECT_EQ(Bytes("compare.zm"), after);
     show.SetShowTime(1000);
