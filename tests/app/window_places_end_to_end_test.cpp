@@ -1,7 +1,8 @@
 // The editor's two windows under a window manager (openbox) keep their places
 // from start to start: the settings store each window's outer rectangle, frame
 // included, and the next start puts the frame back there; the tool window's
-// client area keeps its whole size inside the frame.
+// client area keeps its whole size inside the frame, and the render window
+// lays itself out in the client area the frame leaves.
 // Qt and GoogleTest before Xlib, whose macros clash with their names.
 #include <gtest/gtest.h>
 
@@ -141,6 +142,18 @@ protected:
         return found;
     }
 
+    // The render area's width as the title gives it: "... (width,height) ...".
+    int TitleWidth(Window w) const
+    {
+        char* name = nullptr;
+        if (!w || !XFetchName(server->X(), w, &name) || !name)
+            return 0;
+        const std::string title = name;
+        XFree(name);
+        const std::size_t open = title.find(" (");
+        return open == std::string::npos ? 0 : std::atoi(title.c_str() + open + 2);
+    }
+
     bool TryXDo(const std::string& args)
     {
         const std::string command = "DISPLAY=" + server->Name() + " xdotool " + args + " >/dev/null 2>&1";
@@ -205,6 +218,20 @@ TEST_F(WindowPlacesEndToEnd, FiveStartsLeaveBothWindowsWhereTheyWere)
             },
             30000))
             << "tool window client area " << toolClient.first << " x " << toolClient.second;
+        // The render window fits its render area to the client area the frame
+        // leaves, once the window manager has framed it: the title's width is
+        // the client's (before, it kept the 640 asked for and the status line
+        // was pushed out of sight).
+        int titleWidth = 0;
+        std::pair<int, int> renderClient;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                renderClient = ClientSize("ZanthMirova DX9 - ", false);
+                titleWidth = TitleWidth(Find(DefaultRootWindow(server->X()), "ZanthMirova DX9 - ", false));
+                return renderClient.first > 0 && titleWidth == renderClient.first;
+            },
+            30000))
+            << "title width " << titleWidth << ", client " << renderClient.first << " x " << renderClient.second;
         if (start == 1)
             toolSize = tool;
         else

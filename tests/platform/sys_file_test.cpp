@@ -112,6 +112,42 @@ TEST(SysFile, NoSharingWhileOpen)
     EXPECT_FALSE(FileCanBeOpened(""));
 }
 
+// Two programs started together on a busy machine both read the same show: the
+// one that comes second waits for the first to finish instead of failing.
+TEST(SysFile, AnotherProgramsBriefHoldIsWaitedOut)
+{
+    std::string dir = zmtest::MakeScratchFolder("brief");
+    std::string path = dir + "/show.zm";
+    std::ofstream(path) << "abc";
+    for (int round = 0; round < 2; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            File reader;
+            const char ok = reader.OpenRead(path) ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            ::usleep(400 * 1000);  // longer than any single pause of the waiting side
+            reader.Close();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(ok, '1');
+        if (round == 0) {
+            File second;
+            EXPECT_TRUE(second.OpenRead(path)) << static_cast<int>(second.Error());
+        } else {
+            EXPECT_TRUE(FileCanBeOpened(path));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+}
+
 TEST(SysFile, AbandonedWriteKeepsTheOldFile)
 {
     std::string dir = zmtest::MakeScratchFolder("abandon");

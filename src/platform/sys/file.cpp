@@ -15,6 +15,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zplat {
 namespace {
@@ -30,16 +33,74 @@ bool LockExclusive(int fd)
     return errno != EWOULDBLOCK;
 }
 
+// Which files this process holds through File, and on which thread. A thread
+// that opens again a file it holds itself would only wait for itself.
+struct Holding
+{
+    int fd;
+    dev_t dev;
+    ino_t ino;
+    std::thread::id thread;
+};
+std::mutex g_holdingMutex;
+std::vector<Holding> g_holdings;
+
+void NoteHolding(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(g_holdingMutex);
+    g_holdings.push_back(Holding{fd, st.st_dev, st.st_ino, std::this_thread::get_id()});
+}
+
+void CloseHeld(int& fd)
+{
+    if (fd < 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_holdingMutex);
+        g_holdings.erase(std::remove_if(g_holdings.begin(), g_holdings.end(),
+                                        [fd](const Holding& h) { return h.fd == fd; }),
+                         g_holdings.end());
+    }
+    ::close(fd);
+    fd = -1;
+}
+
+bool HeldByThisThread(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    std::lock_guard<std::mutex> lock(g_holdingMutex);
+    return std::any_of(g_holdings.begin(), g_holdings.end(), [&st](const Holding& h) {
+        return h.dev == st.st_dev && h.ino == st.st_ino && h.thread == std::this_thread::get_id();
+    });
+}
+
 // Another open of the same file is usually a brief read by another process (a
-// second player, a parallel tool): give it a moment before reporting "in use".
+// second player started beside this one, a parallel tool). On a busy machine
+// that reader can be descheduled for a long while holding the file, so `free`
+// is retried for up to a few seconds before the file counts as in use.
+template <typename Free>
+bool FreeSoon(int fd, Free free)
+{
+    if (HeldByThisThread(fd))
+        return free();
+    int waitedMs = 0;
+    for (int pauseMs = 2; waitedMs < 3000; pauseMs = std::min(pauseMs * 2, 100)) {
+        if (free())
+            return true;
+        ::usleep(static_cast<useconds_t>(pauseMs) * 1000);
+        waitedMs += pauseMs;
+    }
+    return free();
+}
+
 bool LockExclusiveSoon(int fd)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (LockExclusive(fd))
-            return true;
-        ::usleep(5000);
-    }
-    return false;
+    return FreeSoon(fd, [fd] { return LockExclusive(fd); });
 }
 
 bool IsHeldElsewhere(int fd)
@@ -49,6 +110,11 @@ bool IsHeldElsewhere(int fd)
         return false;
     }
     return errno == EWOULDBLOCK;
+}
+
+bool HeldElsewhereAfterWaiting(int fd)
+{
+    return !FreeSoon(fd, [fd] { return !IsHeldElsewhere(fd); });
 }
 
 int OpenRegularForRead(const std::string& path)
@@ -169,6 +235,7 @@ bool File::OpenRead(std::string_view path)
         Fail(FileError::InUse, EBUSY);
         return false;
     }
+    NoteHolding(fd);
     m_fd = fd;
     m_writing = false;
     m_position = 0;
@@ -212,6 +279,7 @@ bool File::OpenWrite(std::string_view path)
                 Fail(FileError::InUse, EBUSY);
                 return false;
             }
+            NoteHolding(lockFd);
             m_lockFd = lockFd;
         }
     }
@@ -226,10 +294,7 @@ bool File::OpenWrite(std::string_view path)
     }
     if (fd < 0) {
         Fail(FileError::OpenFailed, errno);
-        if (m_lockFd >= 0) {
-            ::close(m_lockFd);
-            m_lockFd = -1;
-        }
+        CloseHeld(m_lockFd);
         return false;
     }
     if (exists)
@@ -329,12 +394,10 @@ void File::Abandon()
 {
     if (m_fd < 0)
         return;
-    ::close(m_fd);
-    m_fd = -1;
+    CloseHeld(m_fd);
     if (m_writing) {
         ::unlink(m_temp.c_str());
-        if (m_lockFd >= 0)
-            ::close(m_lockFd);
+        CloseHeld(m_lockFd);
     }
     m_lockFd = -1;
     m_writing = false;
@@ -348,8 +411,7 @@ bool File::Close()
     if (m_fd < 0)
         return !m_failed;
     if (!m_writing) {
-        ::close(m_fd);
-        m_fd = -1;
+        CloseHeld(m_fd);
         m_buffer.clear();
         m_buffer.shrink_to_fit();
         m_bufPos = m_bufEnd = 0;
@@ -374,9 +436,7 @@ bool File::Close()
         SyncFolder(folder);  // the new file is in place already: this only makes it durable sooner
     if (m_failed)
         ::unlink(m_temp.c_str());
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    CloseHeld(m_lockFd);
     m_writing = false;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
@@ -391,7 +451,7 @@ bool FileCanBeOpened(std::string_view path)
     int fd = OpenRegularForRead(ResolvePath(path));
     if (fd < 0)
         return false;
-    bool held = IsHeldElsewhere(fd);
+    bool held = HeldElsewhereAfterWaiting(fd);
     ::close(fd);
     return !held;
 }
@@ -421,7 +481,7 @@ std::int64_t FileSizeOf(std::string_view path)
         return -1;
     std::int64_t size = -1;
     struct stat st;
-    if (!IsHeldElsewhere(fd) && ::fstat(fd, &st) == 0)
+    if (!HeldElsewhereAfterWaiting(fd) && ::fstat(fd, &st) == 0)
         size = static_cast<std::int64_t>(st.st_size);
     ::close(fd);
     return size;
@@ -510,7 +570,7 @@ bool ReadWholeFile(std::string_view path, std::string& bytes)
     int fd = OpenRegularForRead(p);
     if (fd < 0)
         return false;
-    if (IsHeldElsewhere(fd)) {
+    if (HeldElsewhereAfterWaiting(fd)) {
         ::close(fd);
         return false;
     }

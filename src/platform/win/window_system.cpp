@@ -320,10 +320,13 @@ struct Placement {
 
 // Gives a top-level window its placement: the frame's top-left corner goes to
 // the corner; the client area takes what the frame leaves of an outer size.
-void ApplyPlacement(QWidget* w, const Placement& p)
+// A placement finished later, once the window manager has framed the window,
+// changes the size after the program's own call returned: the program hears of
+// it as of a resize by the user, so it fits its render area to it.
+void ApplyPlacement(QWidget* w, const Placement& p, bool late = false)
 {
     auto* render = dynamic_cast<RenderWidget*>(w);
-    if (render)
+    if (render && !late)
         render->programmaticResize = true;
     if (FrameKnown(w)) {
         // One client-area request, the frame's margins taken off.
@@ -388,7 +391,7 @@ void PlaceTopLevel(QWidget* w, const Placement& placement)
             watcher->deleteLater();
             return;
         }
-        ApplyPlacement(w, placement);
+        ApplyPlacement(w, placement, true);
         ++*tries;
     });
     watcher->start();
