@@ -3,9 +3,12 @@
 // the time of one character mesh.
 //
 // A 100-character Round Bevel text built from nothing (every glyph released
-// first) as the text layer builds it, beside its reference in the same run:
-// the distinct glyphs of that text (59, of 82 visible characters) built once
-// each, straight through the glyph builder.
+// first) as the text layer builds it (its distinct glyphs built side by side
+// on worker threads, one for each processor the run may use), beside its
+// reference in the same run: the distinct glyphs of that text (59, of 82
+// visible characters) built once each, one after another, straight through
+// the glyph builder. Both give the wall-clock time and the processor time of
+// the whole process (the workers' included).
 #include "foundation/font_list.h"
 #include "geometry/extrusion_style.h"
 #include "geometry/glyph_key.h"
@@ -17,12 +20,16 @@
 #include "geometry/mesh_outline.h"
 #include "platform/d3dx/d3dx_mesh.h"
 #include "platform/gfx/d3d_object.h"
+#include "platform/sys/memory_tuning.h"
 
 #include <benchmark/benchmark.h>
 
 #include <set>
 
 namespace {
+
+// As the program does at start-up.
+[[maybe_unused]] const bool kAllocatorTuned = zplat::KeepFreedMemoryForReuse();
 
 IDirect3DDevice9* Device()
 {
@@ -163,5 +170,5 @@ void DistinctGlyphsOfThatText(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BuildAsciiGlyphs)->Arg(StyleFlat)->Arg(StyleStraightBevel)->Arg(StyleRoundBevel)->Unit(benchmark::kMillisecond);
-BENCHMARK(HundredCharacterRoundBevelText)->Unit(benchmark::kMillisecond);
-BENCHMARK(DistinctGlyphsOfThatText)->Unit(benchmark::kMillisecond);
+BENCHMARK(HundredCharacterRoundBevelText)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(DistinctGlyphsOfThatText)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -2,10 +2,14 @@
 // triangles at 500 x 375 with the frame read back after every present, on two
 // llvmpipe threads; and, as the yardstick, a plain OpenGL program of our own
 // doing the same work (the same vertices uploaded every frame, one point
-// light with specular, the same texture sampled as the device samples it
-// (nearest texel of the top level), the same culling, blending, alpha test and
-// read-back). The reference counts the pixels where its frame differs from the
-// device's by more than one step in a channel ("pixels_unlike_device").
+// light with specular, the same material, the same texture sampled as the
+// device samples it (trilinear), the same culling, blending, alpha test and
+// read-back). Before timing, the reference draws one
+// frame and compares it with a frame of the device: the pixels each draws
+// ("device_pixels_drawn", "reference_pixels_drawn") and the pixels where they
+// differ by more than one step in a channel ("pixels_unlike_device") or at all
+// ("pixels_not_identical"). When the two do not draw the same picture the
+// reference says so on stderr and is not timed.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/egl.h>
@@ -13,7 +17,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -93,68 +99,80 @@ ID3DXMesh* MakeGridMesh(IDirect3DDevice9* device, const ZRenderDevice& rd) {
     return mesh;
 }
 
-// The device's last frame of the user-memory run, which the reference compares with.
-std::vector<std::uint8_t>& DeviceFrame() {
-    static std::vector<std::uint8_t> pixels;
-    return pixels;
-}
-
-void BM_RenderFrame(benchmark::State& state) {
-    const bool asMesh = state.range(0) != 0;
-    setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!d3d) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.Windowed = TRUE;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+// The device with the benchmark's scene: camera, ambient colour, one point
+// light, the checker texture and the material of every frame.
+struct DeviceScene {
+    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
-    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
-        d3d->Release();
-        state.SkipWithError("no device");
-        return;
-    }
     ZRenderDevice rd;
-    rd.AttachDevice(device);
-    D3DXMATRIX world, view, proj;
-    D3DXMatrixIdentity(&world);
-    D3DXMatrixIdentity(&view);
-    D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 3, static_cast<float>(kWidth) / kHeight, 1.0f, 100.0f);
-    rd.SetWorldMatrix(world);
-    rd.SetViewMatrix(view);
-    rd.SetProjectionMatrix(proj);
-    rd.SetAmbientColour(0.2f, 0.2f, 0.2f);
-    rd.SetLight(0, 1, 0.9f, 0.8f, 2, 3, 4);
-
     IDirect3DTexture9* tex = nullptr;
-    device->CreateTexture(256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
-    for (DWORD level = 0; level < tex->GetLevelCount(); ++level) {
-        D3DSURFACE_DESC d{};
-        tex->GetLevelDesc(level, &d);
-        D3DLOCKED_RECT lr{};
-        tex->LockRect(level, &lr, nullptr, 0);
-        for (UINT y = 0; y < d.Height; ++y)
-            for (UINT x = 0; x < d.Width; ++x)
-                reinterpret_cast<DWORD*>(static_cast<char*>(lr.pBits) + y * lr.Pitch)[x] =
-                    ((x / 8 + y / 8) % 2) ? 0xFFE0C080u : 0xC0404080u;
-        tex->UnlockRect(level);
-    }
     ZTextureStage stage;
-    stage.texture = tex;
-    stage.alpha = true;
-    const std::vector<ZVertex> grid = MakeGrid();
-    ID3DXMesh* mesh = asMesh ? MakeGridMesh(device, rd) : nullptr;
-    ZGfxFrame frame;
-    int frames = 0;
-    const double cpuStart = ProcessCpuMs();
-    for (auto _ : state) {
+    std::vector<ZVertex> grid;
+    ID3DXMesh* mesh = nullptr;
+    const char* error = nullptr;  // why the scene could not be made
+
+    explicit DeviceScene(bool asMesh) {
+        setenv("LP_NUM_THREADS", "2", 1);  // before the GL context exists
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d) {
+            error = "no OpenGL context";
+            return;
+        }
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
+            device = nullptr;
+            error = "no device";
+            return;
+        }
+        rd.AttachDevice(device);
+        D3DXMATRIX world, view, proj;
+        D3DXMatrixIdentity(&world);
+        D3DXMatrixIdentity(&view);
+        D3DXMatrixPerspectiveFovLH(&proj, D3DX_PI / 3, static_cast<float>(kWidth) / kHeight, 1.0f, 100.0f);
+        rd.SetWorldMatrix(world);
+        rd.SetViewMatrix(view);
+        rd.SetProjectionMatrix(proj);
+        rd.SetAmbientColour(0.2f, 0.2f, 0.2f);
+        rd.SetLight(0, 1, 0.9f, 0.8f, 2, 3, 4);
+        device->CreateTexture(256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr);
+        for (DWORD level = 0; level < tex->GetLevelCount(); ++level) {
+            D3DSURFACE_DESC d{};
+            tex->GetLevelDesc(level, &d);
+            D3DLOCKED_RECT lr{};
+            tex->LockRect(level, &lr, nullptr, 0);
+            for (UINT y = 0; y < d.Height; ++y)
+                for (UINT x = 0; x < d.Width; ++x)
+                    reinterpret_cast<DWORD*>(static_cast<char*>(lr.pBits) + y * lr.Pitch)[x] =
+                        ((x / 8 + y / 8) % 2) ? 0xFFE0C080u : 0xC0404080u;
+            tex->UnlockRect(level);
+        }
+        stage.texture = tex;
+        stage.alpha = true;
+        grid = MakeGrid();
+        mesh = asMesh ? MakeGridMesh(device, rd) : nullptr;
+    }
+
+    ~DeviceScene() {
+        if (device) device->SetTexture(0, nullptr);
+        if (mesh) mesh->Release();
+        if (tex) tex->Release();
+        if (device) {
+            rd.ReleaseVertexDeclaration();
+            device->Release();
+        }
+        if (d3d) d3d->Release();
+    }
+
+    // One frame: cleared, the grid drawn with specular 0.5 (power 127.5) and
+    // transparency 0.3 (alpha 0.7, blended, back faces culled), presented and read back.
+    void Draw(ZGfxFrame& frame) {
         rd.ClearTargetAndDepth(D3DCOLOR_XRGB(30, 30, 60));
         device->BeginScene();
         rd.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), kBlendOpaque, 1, 1, 1, 0.5f, 0.3f, true, true,
@@ -164,18 +182,25 @@ void BM_RenderFrame(benchmark::State& state) {
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         device->GetPresentedFrame(&frame);
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    DeviceScene scene(state.range(0) != 0);
+    if (scene.error) {
+        state.SkipWithError(scene.error);
+        return;
+    }
+    ZGfxFrame frame;
+    int frames = 0;
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        scene.Draw(frame);
         benchmark::DoNotOptimize(frame.pixels.data());
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms"] = frames ? (ProcessCpuMs() - cpuStart) / frames : 0.0;
-    if (!asMesh) DeviceFrame() = frame.pixels;
-    device->SetTexture(0, nullptr);
-    if (mesh) mesh->Release();
-    tex->Release();
-    rd.ReleaseVertexDeclaration();
-    device->Release();
-    d3d->Release();
 }
 
 // Argument 0: a user-memory triangle list (DrawTriangles); 1: an indexed mesh (DrawMeshSubset).
@@ -259,9 +284,51 @@ GLuint CompileRaw(GLenum type, const char* source) {
     return ok ? shader : 0;
 }
 
+struct FrameComparison {
+    long unlike = 0;          // pixels where a channel differs by more than one step
+    long notIdentical = 0;    // pixels that differ at all
+    long deviceDrawn = 0;     // pixels that are not the clear colour
+    long referenceDrawn = 0;
+};
+
+// The reference's frame (BGRA, top row first) against the device's.
+FrameComparison CompareWithDevice(const std::vector<std::uint8_t>& frame, const ZGfxFrame& device) {
+    FrameComparison result;
+    if (device.width != kWidth || device.height != kHeight || device.pixels.size() != frame.size()) {
+        result.unlike = kWidth * kHeight;
+        return result;
+    }
+    auto isClear = [](const std::uint8_t* p) { return p[0] == 60 && p[1] == 30 && p[2] == 30; };
+    const size_t rowBytes = static_cast<size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* ref = frame.data() + static_cast<size_t>(y) * rowBytes;
+        const int deviceRow = device.topRowFirst ? y : kHeight - 1 - y;
+        const std::uint8_t* dev = device.pixels.data() + static_cast<size_t>(deviceRow) * rowBytes;
+        for (int x = 0; x < kWidth; ++x, ref += 4, dev += 4) {
+            result.deviceDrawn += isClear(dev) ? 0 : 1;
+            result.referenceDrawn += isClear(ref) ? 0 : 1;
+            int worst = 0;
+            for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(ref[c]) - int(dev[c])));
+            result.notIdentical += worst > 0 ? 1 : 0;
+            result.unlike += worst > 1 ? 1 : 0;
+        }
+    }
+    return result;
+}
+
 // Its own EGL context beside the device's, made current for the run and the
 // device's put back afterwards.
 void BM_RawOpenGLReference(benchmark::State& state) {
+    // The device's frame of the same scene, which the reference must match.
+    ZGfxFrame deviceFrame;
+    {
+        DeviceScene scene(false);
+        if (scene.error) {
+            state.SkipWithError(scene.error);
+            return;
+        }
+        scene.Draw(deviceFrame);
+    }
     setenv("LP_NUM_THREADS", "2", 1);
     const EGLDisplay previousDisplay = eglGetCurrentDisplay();
     const EGLContext previousContext = eglGetCurrentContext();
@@ -297,9 +364,9 @@ void BM_RawOpenGLReference(benchmark::State& state) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glViewport(0, 0, kWidth, kHeight);
 
-    // The same checker texture with a full mip chain; the device samples the
-    // nearest texel of the top level (its sampler states are left at their
-    // defaults: point filtering, no mip filter), wrapping.
+    // The same checker texture with a full mip chain, sampled as the device
+    // samples it in its default display mode (smooth, anisotropic filters with
+    // the anisotropy at 1: trilinear), wrapping.
     std::vector<std::uint32_t> pixels(256 * 256);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -310,8 +377,8 @@ void BM_RawOpenGLReference(benchmark::State& state) {
                 pixels[static_cast<size_t>(y * size + x)] = ((x / 8 + y / 8) % 2) ? 0xFFE0C080u : 0xC0404080u;
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
@@ -371,9 +438,7 @@ void BM_RawOpenGLReference(benchmark::State& state) {
 
     const std::vector<ZVertex> grid = MakeGrid();
     std::vector<std::uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
-    int frames = 0;
-    const double cpuStart = ProcessCpuMs();
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         glClearColor(30 / 255.0f, 30 / 255.0f, 60 / 255.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -381,25 +446,36 @@ void BM_RawOpenGLReference(benchmark::State& state) {
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(grid.size()));
         glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+    };
+
+    // Before timing: one frame of each, compared pixel by pixel (the
+    // reference's rows come top first, as its image is drawn upside down in
+    // GL's terms; the device hands its frame out as it says).
+    drawFrame();
+    const FrameComparison same = CompareWithDevice(frame, deviceFrame);
+    state.counters["device_pixels_drawn"] = static_cast<double>(same.deviceDrawn);
+    state.counters["reference_pixels_drawn"] = static_cast<double>(same.referenceDrawn);
+    state.counters["pixels_unlike_device"] = static_cast<double>(same.unlike);
+    state.counters["pixels_not_identical"] = static_cast<double>(same.notIdentical);
+    bool matches = same.unlike == 0 && same.deviceDrawn == same.referenceDrawn && same.deviceDrawn > 0;
+    if (!matches) {
+        std::fprintf(stderr,
+                     "BM_RawOpenGLReference: the reference does not draw what the device draws: %ld of %d pixels "
+                     "differ by more than one step, %ld pixels drawn by the device, %ld by the reference\n",
+                     same.unlike, kWidth * kHeight, same.deviceDrawn, same.referenceDrawn);
+        state.SkipWithError("the reference does not draw what the device draws (see above)");
+    }
+
+    int frames = 0;
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        if (!matches) break;
+        drawFrame();
         benchmark::DoNotOptimize(frame.data());
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms"] = frames ? (ProcessCpuMs() - cpuStart) / frames : 0.0;
-    // The grid really was drawn: the pixel in the middle is not the clear colour.
-    const std::uint8_t* middle = frame.data() + (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
-    if (middle[0] == 60 && middle[1] == 30 && middle[2] == 30) state.SkipWithError("nothing was drawn");
-    // The same picture as the device's (its frame from the run above, when there was one).
-    if (DeviceFrame().size() == frame.size()) {
-        long unlike = 0;
-        for (size_t i = 0; i < frame.size(); i += 4)
-            for (size_t c = 0; c < 4; ++c)
-                if (std::abs(int(frame[i + c]) - int(DeviceFrame()[i + c])) > 1) {
-                    ++unlike;
-                    break;
-                }
-        state.counters["pixels_unlike_device"] = static_cast<double>(unlike);
-    }
 
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);

@@ -1,11 +1,30 @@
 #include "foundation/message_box.h"
 
 #include "foundation/display_path.h"
+#include "foundation/held_messages.h"
 
 #include "platform/sys/debug_output.h"
 
 const char16_t* const kProductCaption = u"ZanthMirova DX9";
 const char16_t* const kOwnerlessCaption = u"KLib";
+
+namespace
+{
+thread_local HeldMessages* t_held = nullptr;
+}  // namespace
+
+HeldMessages::HeldMessages() : m_previous(t_held) { t_held = this; }
+
+HeldMessages::~HeldMessages() { t_held = m_previous; }
+
+// True (and counted) when the calling thread holds its boxes.
+bool HoldMessage()
+{
+    if (t_held == nullptr)
+        return false;
+    ++t_held->m_count;
+    return true;
+}
 
 namespace {
 
@@ -54,6 +73,8 @@ int Present(const MessageBoxRequest& given)
 // off, e.g. under a modal dialog).
 int ShowOwnedBox(const ZString& text, MessageIcon icon, MessageButtons buttons)
 {
+    if (HoldMessage())
+        return 0;
     MessageBoxHost& host = GetMessageBoxHost();
     if (!host.IsRenderWindowWindowed() || host.IsQuiet())
         return 0;
@@ -120,6 +141,8 @@ void ShowVideoRenderError()
 
 void ShowOwnerlessBox(const ZString& caption, const ZString& text, MessageIcon icon)
 {
+    if (HoldMessage())
+        return;
     MessageBoxRequest request;
     request.caption = caption;
     request.text = text;

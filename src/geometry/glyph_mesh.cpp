@@ -1,5 +1,6 @@
 #include "geometry/glyph_mesh.h"
 
+#include "geometry/glyph_builds.h"
 #include "geometry/glyph_outline.h"
 #include "geometry/mesh_manager.h"
 
@@ -18,6 +19,16 @@ namespace
 int g_glyphBuilds = 0;
 }
 
+ZGlyphMesh::ZGlyphMesh(const ZGlyphKey& key, const ZBuiltGlyph& built) : m_key(key)
+{
+    ++g_glyphBuilds;
+    if (built.mesh != nullptr)
+    {
+        SetMesh(built.mesh);
+        SetLayoutBox(built.layoutBox);
+    }
+}
+
 int ZGlyphMesh::GetBuildCount() { return g_glyphBuilds; }
 
 ID3DXMesh* ZGlyphMesh::BuildMesh(IDirect3DDevice9* device, ZBox& layoutBox) const
@@ -26,7 +37,8 @@ ID3DXMesh* ZGlyphMesh::BuildMesh(IDirect3DDevice9* device, ZBox& layoutBox) cons
     return BuildGlyphMesh(device, m_key, layoutBox);
 }
 
-ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const ZGlyphKey& key)
+ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const ZGlyphKey& key,
+                         ZPreparedGlyphs* prepared)
 {
     if (manager == nullptr)
         return nullptr;
@@ -37,7 +49,9 @@ ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const 
     // A full registry could not keep the glyph: do not build it only to throw it away.
     if (!manager->HasFreeSlot())
         return nullptr;
-    auto* glyph = new ZGlyphMesh(device, key);
+    ZBuiltGlyph built;
+    auto* glyph = prepared != nullptr && prepared->Take(key, built) ? new ZGlyphMesh(key, built)
+                                                                   : new ZGlyphMesh(device, key);
     if (glyph->GetMesh() == nullptr || !manager->AddMesh(glyph))
     {
         delete glyph;

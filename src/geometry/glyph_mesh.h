@@ -6,11 +6,15 @@
 #include "geometry/xmesh.h"
 
 class ZMeshManager;
+class ZPreparedGlyphs;
+struct ZBuiltGlyph;
 
 class ZGlyphMesh : public ZXMesh
 {
 public:
     ZGlyphMesh(IDirect3DDevice9* device, const ZGlyphKey& key);
+    // The mesh of the key built ahead (BuildGlyphMeshes); it takes the mesh's reference.
+    ZGlyphMesh(const ZGlyphKey& key, const ZBuiltGlyph& built);
     int GetType() const override { return XMeshGlyph; }
     const ZGlyphKey& GetKey() const { return m_key; }
     // The mesh or null; layoutBox receives the outline box.
@@ -24,5 +28,6 @@ private:
 
 // The registry's character mesh for the key, one more reference; a new one in
 // the lowest free slot; null when it cannot be built (it is not kept) or the
-// registry is full.
-ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const ZGlyphKey& key);
+// registry is full. A mesh prepared for the key is taken instead of building one.
+ZXMesh* AcquireGlyphMesh(ZMeshManager* manager, IDirect3DDevice9* device, const ZGlyphKey& key,
+                         ZPreparedGlyphs* prepared = nullptr);

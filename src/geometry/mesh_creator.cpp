@@ -1,24 +1,53 @@
 #include "geometry/mesh_creator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <new>
 
 #include "geometry/geometry_maths.h"
+#include "geometry/recent_ring.h"
 #include "foundation/message_box.h"
 #include "geometry/vertex_lookup.h"
 
 namespace
 {
-ZVertex* s_vertices = nullptr;
-uint32_t* s_indices = nullptr;
-ZMeshCreator* s_instance = nullptr;
+// Each thread that builds meshes has its own buffers and builder.
+thread_local ZVertex* s_vertices = nullptr;
+thread_local uint32_t* s_indices = nullptr;
+thread_local ZMeshCreator* s_instance = nullptr;
 // Indices of the most recently appended polygon vertices; kept across builders.
-int s_recent[8] = {};
-int s_recentPos = 0;
+thread_local int s_recent[8] = {};
+thread_local int s_recentPos = 0;
+// What a build done apart notes about the ring (recent_ring.h).
+thread_local ZApartTrace s_apart;
 
 // Subdivision halves edges; a deeper recursion can only come from absurd coordinates.
 constexpr int kMaxSubdivisionDepth = 32;
+
+// The ring look-up of a build done apart: every slot is compared (an own slot
+// is one this build wrote; the others start empty).
+int FindRecentApart(const ZVertex& v, int vertexCount)
+{
+    // While some slots still hold what an earlier build left, a vertex of this
+    // build with an index below the current count could have been found there.
+    if (s_apart.appended < 8)
+        s_apart.foreignReach = std::max(s_apart.foreignReach, vertexCount);
+    int found = -1;
+    for (int r = 0; r < 8; ++r)
+    {
+        const int k = s_recent[r];
+        if (k >= 0 && k < vertexCount && s_vertices[k].IsNearlyEqual(v))
+        {
+            if (found >= 0 && found != k)
+                s_apart.ambiguous = true;  // in place, the slots' order would choose
+            if (found < 0)
+                found = k;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 bool ZMeshCreator::AllocateBuffers()
@@ -408,12 +437,15 @@ void ZMeshCreator::AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatr
         int found = -1;
         if (e == 0.0f)
         {
-            for (int r = 0; r < 8 && found < 0; ++r)
-            {
-                const int k = s_recent[r];
-                if (k >= 0 && k < m_vertexCount && s_vertices[k].IsNearlyEqual(v))
-                    found = k;
-            }
+            if (s_apart.active)
+                found = FindRecentApart(v, m_vertexCount);
+            else
+                for (int r = 0; r < 8 && found < 0; ++r)
+                {
+                    const int k = s_recent[r];
+                    if (k >= 0 && k < m_vertexCount && s_vertices[k].IsNearlyEqual(v))
+                        found = k;
+                }
             if (found < 0)
                 found = FindMergeTarget(v);
         }
@@ -425,6 +457,8 @@ void ZMeshCreator::AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatr
             found = m_vertexCount - 1;
             s_recent[s_recentPos] = found;
             s_recentPos = (s_recentPos + 1) % 8;
+            if (s_apart.active)
+                s_apart.last[s_apart.appended++ % 8] = found;
         }
         indices[i] = found;
     }
@@ -435,9 +469,53 @@ void ZMeshCreator::AddPolygonAt(ZPolygon& polygon, const D3DXMATRIX* textureMatr
 
 namespace
 {
-int s_lastVertexCount = 0;
-int s_lastTriangleCount = 0;
+thread_local int s_lastVertexCount = 0;
+thread_local int s_lastTriangleCount = 0;
 }  // namespace
+
+ZRecentRing GetRecentRing()
+{
+    ZRecentRing ring;
+    std::copy(std::begin(s_recent), std::end(s_recent), ring.entries);
+    ring.position = s_recentPos;
+    return ring;
+}
+
+void SetRecentRing(const ZRecentRing& ring)
+{
+    std::copy(std::begin(ring.entries), std::end(ring.entries), s_recent);
+    s_recentPos = ring.position;
+}
+
+void BeginApartBuild()
+{
+    s_apart = ZApartTrace();
+    s_apart.active = true;
+    std::fill(std::begin(s_recent), std::end(s_recent), -1);
+    s_recentPos = 0;
+}
+
+ZApartTrace EndApartBuild()
+{
+    ZApartTrace trace = s_apart;
+    trace.active = false;
+    s_apart = ZApartTrace();
+    return trace;
+}
+
+bool FollowsRing(const ZApartTrace& trace, ZRecentRing& ring)
+{
+    if (trace.ambiguous)
+        return false;
+    for (int k : ring.entries)
+        if (k >= 0 && k < trace.foreignReach)
+            return false;
+    const int first = std::max(0, trace.appended - 8);
+    for (int j = first; j < trace.appended; ++j)
+        ring.entries[(ring.position + j) % 8] = trace.last[j % 8];
+    ring.position = (ring.position + trace.appended % 8) % 8;
+    return true;
+}
 
 int ZMeshCreator::GetLastMeshVertexCount() { return s_lastVertexCount; }
 int ZMeshCreator::GetLastMeshTriangleCount() { return s_lastTriangleCount; }

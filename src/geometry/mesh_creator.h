@@ -1,7 +1,8 @@
 #pragma once
 // ZMeshCreator: the one builder of every procedural mesh. Vertices and index triples
-// collect in two process-wide static buffers (60000 each); CreateMesh copies them into
-// a mesh with 16-bit indices. Only one builder exists at a time.
+// collect in two static buffers (60000 each); CreateMesh copies them into a mesh with
+// 16-bit indices. Only one builder exists at a time on a thread (each thread that
+// builds meshes allocates its own buffers).
 #include <cstdint>
 
 #include "geometry/geometry_maths.h"

@@ -6,9 +6,9 @@
 #include "foundation/message_box.h"
 #include "geometry/mesh_creator.h"
 
-ZMeshOutline* ZMeshOutline::s_instance = nullptr;
-ZOutlineEdge* ZMeshOutline::s_edges = nullptr;
-ZPolygon* ZMeshOutline::s_triangles = nullptr;
+thread_local ZMeshOutline* ZMeshOutline::s_instance = nullptr;
+thread_local ZOutlineEdge* ZMeshOutline::s_edges = nullptr;
+thread_local ZPolygon* ZMeshOutline::s_triangles = nullptr;
 
 bool ZMeshOutline::AllocateBuffers()
 {

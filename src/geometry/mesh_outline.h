@@ -1,7 +1,8 @@
 #pragma once
 // ZMeshOutline: one flat drawing as directed edges, checked and linked into closed
 // contours, then extruded into a mesh in one of the extrusion styles. The edges and
-// the cap triangles live in static buffers, so only one instance works at a time.
+// the cap triangles live in static buffers, so only one instance works at a time
+// (on each thread: a thread that builds meshes allocates its own buffers).
 #include <cstdint>
 
 #include "geometry/geometry_maths.h"
@@ -106,7 +107,7 @@ private:
     int32_t m_edgeCount = 0;
     int32_t m_contourCount = 0;
 
-    static ZMeshOutline* s_instance;
-    static ZOutlineEdge* s_edges;
-    static ZPolygon* s_triangles;
+    static thread_local ZMeshOutline* s_instance;
+    static thread_local ZOutlineEdge* s_edges;
+    static thread_local ZPolygon* s_triangles;
 };

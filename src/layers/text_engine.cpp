@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -73,6 +74,7 @@ bool ZText::SetText(const ZString& text, ZGlyphKey key, IDirect3DDevice9* device
     key.fontBottom = m_fontBottom;
     key.fontTop = m_fontTop;
 
+    PrepareGlyphs(key, length, source);
     bool result = true;
     for (int i = 0; i < length; ++i)
     {
@@ -88,8 +90,38 @@ bool ZText::SetText(const ZString& text, ZGlyphKey key, IDirect3DDevice9* device
         if (m_glyphs[i] == nullptr)
             result = false;
     }
+    source->ForgetPreparedGlyphs();
     ComputeKerning(key, device);
     return result;
+}
+
+void ZText::PrepareGlyphs(ZGlyphKey key, int length, ZTextGlyphSource* source)
+{
+    // The keys the loop of SetText will ask for, in its order; they may be
+    // built ahead unless the loop releases a glyph built for one of them (the
+    // release could drop it from the registry and the loop would build it
+    // again at its own point).
+    std::vector<ZGlyphKey> wanted;
+    std::vector<ZXMesh*> released;
+    for (int i = 0; i < length; ++i)
+    {
+        const char16_t c = m_text.GetAt(i);
+        if (c <= 32)
+            continue;
+        key.character = c;
+        if (m_glyphs[i] != nullptr && source->IsBuiltFor(m_glyphs[i], key))
+            continue;
+        if (m_glyphs[i] != nullptr)
+            released.push_back(m_glyphs[i]);
+        wanted.push_back(key);
+    }
+    if (wanted.size() < 2)
+        return;
+    for (ZXMesh* glyph : released)
+        for (const ZGlyphKey& w : wanted)
+            if (source->IsBuiltFor(glyph, w))
+                return;
+    source->PrepareGlyphs(wanted);
 }
 
 bool ZText::ComputeKerning(const ZGlyphKey& key, IDirect3DDevice9* device)

@@ -11,6 +11,7 @@
 
 class IDirect3DDevice9;
 class ZXMesh;
+class ZTextGlyphSource;
 
 class ZText
 {
@@ -69,6 +70,8 @@ private:
     void PlaceCharacter(int i, int index, const D3DXVECTOR3& offset, const D3DXVECTOR3& effectRotation,
                         float sx, float sy, float sz);
     bool ComputeKerning(const ZGlyphKey& key, IDirect3DDevice9* device);
+    // Lets the glyph source build ahead the glyphs SetText will ask for.
+    void PrepareGlyphs(ZGlyphKey key, int length, ZTextGlyphSource* source);
 
     ZXMesh* m_glyphs[kMaxCharacters];
     ZString m_text;

@@ -2,6 +2,8 @@
 // Where ZText gets its character meshes, their boxes, the kerning of a pair and
 // the extent of a face. The program uses the mesh registry and the character
 // mesh builder; tests install glyphs of known boxes.
+#include <vector>
+
 #include "foundation/zbox.h"
 #include "foundation/zstring.h"
 
@@ -19,6 +21,13 @@ public:
     // One reference on the mesh of the key; null when it cannot be built.
     virtual ZXMesh* AcquireGlyph(const ZGlyphKey& key) = 0;
     virtual void ReleaseGlyph(ZXMesh* mesh) = 0;
+    // The keys that the next AcquireGlyph calls will ask for, in their order,
+    // with no release in between of a mesh built for one of them: a source may
+    // build the missing ones ahead (side by side), as long as what each
+    // AcquireGlyph then hands out is what it would have built itself.
+    virtual void PrepareGlyphs(const std::vector<ZGlyphKey>& /*keys*/) {}
+    // Drops what was built ahead and not asked for.
+    virtual void ForgetPreparedGlyphs() {}
     // The mesh holds a device mesh and was built for exactly this key.
     virtual bool IsBuiltFor(ZXMesh* mesh, const ZGlyphKey& key) = 0;
     // The character's layout box.

@@ -2,11 +2,14 @@
 // registry, kerning and face extents measured on the render device.
 #include "engine/render_device.h"
 #include "foundation/font_list.h"
+#include "geometry/glyph_builds.h"
 #include "geometry/glyph_mesh.h"
 #include "geometry/glyph_outline.h"
 #include "geometry/mesh_manager.h"
 #include "geometry/shadow_volume.h"
 #include "layers/text_glyph_source.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,8 +18,42 @@ class RegistryGlyphSource : public ZTextGlyphSource
 public:
     ZXMesh* AcquireGlyph(const ZGlyphKey& key) override
     {
-        return AcquireGlyphMesh(ZMeshManager::GetInstance(), g_RenderDevice.GetDevice(), key);
+        return AcquireGlyphMesh(ZMeshManager::GetInstance(), g_RenderDevice.GetDevice(), key, &m_prepared);
     }
+    // The keys not in the registry are built ahead, once each, when the
+    // registry has a slot for every one of them (else AcquireGlyph would not
+    // build them all).
+    void PrepareGlyphs(const std::vector<ZGlyphKey>& keys) override
+    {
+        m_prepared.Clear();
+        ZMeshManager* manager = ZMeshManager::GetInstance();
+        if (manager == nullptr)
+            return;
+        auto registered = [&](const ZGlyphKey& key) {
+            for (int i = 0; i < ZMeshManager::kSlots; ++i)
+            {
+                ZXMesh* mesh = manager->GetSlot(i);
+                if (mesh != nullptr && mesh->GetType() == XMeshGlyph &&
+                    static_cast<ZGlyphMesh*>(mesh)->GetKey().isEqual(key))
+                    return true;
+            }
+            return false;
+        };
+        std::vector<ZGlyphKey> missing;
+        for (const ZGlyphKey& key : keys)
+        {
+            const bool seen = std::any_of(missing.begin(), missing.end(),
+                                          [&](const ZGlyphKey& other) { return other.isEqual(key); });
+            if (!seen && !registered(key))
+                missing.push_back(key);
+        }
+        int freeSlots = 0;
+        for (int i = 0; i < ZMeshManager::kSlots; ++i)
+            freeSlots += manager->GetSlot(i) == nullptr ? 1 : 0;
+        if (missing.size() >= 2 && missing.size() <= static_cast<std::size_t>(freeSlots))
+            m_prepared.Prepare(g_RenderDevice.GetDevice(), missing);
+    }
+    void ForgetPreparedGlyphs() override { m_prepared.Clear(); }
     void ReleaseGlyph(ZXMesh* mesh) override
     {
         if (mesh != nullptr)
@@ -55,6 +92,9 @@ public:
         volume->Draw(D3DXVECTOR3(lightPosition[0], lightPosition[1], lightPosition[2]),
                      D3DXVECTOR3(colour.x, colour.y, colour.z), length, world, stencil);
     }
+
+private:
+    ZPreparedGlyphs m_prepared;
 };
 
 }  // namespace

@@ -423,7 +423,8 @@ TEST(TexturePreparation, ResamplingMirrorsAndKeysColour)
 // The resampler and the halving have fast paths (both directions in one go,
 // rows read in place, 2 x 2 means in 16-bit lanes): every texel of every level
 // must stay what the plain per-channel passes gave, for growing, shrinking,
-// mixed, mirrored, clamped and colour-keyed pictures.
+// mixed, mirrored, clamped and colour-keyed pictures, with the processor's
+// widest vector instructions and with the baseline ones alike.
 TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
 {
     struct Case {
@@ -447,7 +448,12 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
          0xc1d1c4f7d43ce96cull},
         {1000, 700, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_TRIANGLE, 0, 11, 1024, 1024, 0xd22494804dde1c2dull},
     };
+    struct WideAgain {
+        ~WideAgain() { zplat::UseWideVectorResampling(true); }
+    } restore;
+    for (const bool wide : {true, false})
     for (const Case& c : cases) {
+        zplat::UseWideVectorResampling(wide);
         ZImageData img;
         ASSERT_TRUE(img.Allocate(c.width, c.height, 1, 1));
         img.info.ResourceType = D3DRTYPE_TEXTURE;
@@ -461,7 +467,7 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
         ASSERT_EQ(zplat::PrepareTextureLevels(img, D3DRTYPE_TEXTURE, c.targetWidth, c.targetHeight, 1, D3DX_DEFAULT,
                                               c.filter, c.filter, c.key, levels),
                   S_OK);
-        ASSERT_EQ(levels.LevelCount(), c.levels) << c.width << " x " << c.height;
+        ASSERT_EQ(levels.LevelCount(), c.levels) << c.width << " x " << c.height << (wide ? "" : ", baseline");
         EXPECT_EQ(levels.Top().width, c.topWidth);
         EXPECT_EQ(levels.Top().height, c.topHeight);
         std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over every texel of every level
@@ -470,7 +476,7 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
                 hash ^= p;
                 hash *= 1099511628211ull;
             }
-        EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height;
+        EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height << (wide ? "" : ", baseline");
     }
 }
 

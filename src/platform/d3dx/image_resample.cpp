@@ -10,11 +10,14 @@
 #include <thread>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zplat {
 namespace {
+
+// Whether the resizer may use the processor's widest row kernels.
+std::atomic<bool> g_wideKernels{true};
 
 struct Tap {
     UINT index;
@@ -152,12 +155,49 @@ inline std::uint32_t BlendRows(const std::uint32_t* const* rows, const float* we
 }
 #endif
 
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZM_RESAMPLE_AVX2 1
+// Whether the processor has AVX2 and the resizer may use it.
+bool WideKernels()
+{
+    return g_wideKernels.load(std::memory_order_relaxed) && __builtin_cpu_supports("avx2");
+}
+
+// HalveRows four texels at a time; gives how many it made.
+__attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
+                                                   std::uint32_t* out)
+{
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    UINT x = 0;
+    for (; x + 4 <= halfWidth; x += 4) {
+        const __m128i* p0 = reinterpret_cast<const __m128i*>(r0 + 2 * x);
+        const __m128i* p1 = reinterpret_cast<const __m128i*>(r1 + 2 * x);
+        // Texels 0..3 (a) and 4..7 (b) of both rows summed, every channel in a
+        // 16-bit lane: a holds t0 t1 | t2 t3, b holds t4 t5 | t6 t7.
+        const __m256i a = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(p0)),
+                                           _mm256_cvtepu8_epi16(_mm_loadu_si128(p1)));
+        const __m256i b = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(p0 + 1)),
+                                           _mm256_cvtepu8_epi16(_mm_loadu_si128(p1 + 1)));
+        // Neighbours summed: texels 0 2 | 1 3 of the half row.
+        const __m256i sums = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+        const __m256i means = _mm256_srli_epi16(_mm256_add_epi16(sums, two), 2);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(means, means), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    }
+    return x;
+}
+#endif
+
 // One row of the next mip level from two rows of a picture (both sides
 // halved): the four texels are summed two channels at a time in 16-bit lanes
 // (at most 4 x 255, plus the rounding 2, fits) and divided by four.
 void HalveRows(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth, std::uint32_t* out)
 {
     UINT x = 0;
+#if defined(ZM_RESAMPLE_AVX2)
+    if (WideKernels()) x = HalveRowsAvx2(r0, r1, halfWidth, out);
+#endif
 #if defined(__SSE2__)
     // Two texels at a time: every channel in a 16-bit lane, the same sums.
     const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
@@ -211,6 +251,216 @@ inline std::uint32_t Packed(__m128i ints)
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ints, zero), zero)));
 }
 
+constexpr std::size_t kMaxRowTaps = 16;
+
+// The sum of one texel down: the first product, then each further one added,
+// in tap order (0 + a product, never negative, is the product itself).
+inline __m128 SumDown(const Texel4* const* rows, const __m128* weights, std::size_t taps, UINT x)
+{
+    __m128 c = _mm_mul_ps(weights[0], rows[0][x].v);
+    for (std::size_t t = 1; t < taps; ++t) c = _mm_add_ps(c, _mm_mul_ps(weights[t], rows[t][x].v));
+    return c;
+}
+
+// Four finished sums as four packed texels: + 0.5 and truncated. Sums are
+// never negative, and the packing saturates at 255, so this is what Rounded
+// and Packed give each of them.
+inline __m128i PackFour(__m128 a, __m128 b, __m128 c, __m128 d)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128i ab = _mm_packs_epi32(_mm_cvttps_epi32(_mm_add_ps(a, half)), _mm_cvttps_epi32(_mm_add_ps(b, half)));
+    const __m128i cd = _mm_packs_epi32(_mm_cvttps_epi32(_mm_add_ps(c, half)), _mm_cvttps_epi32(_mm_add_ps(d, half)));
+    return _mm_packus_epi16(ab, cd);
+}
+
+// The row kernels of a flat resize: a source row turned into float texels and
+// resized across (each texel the sum of its taps in tap order, rounded as Pack
+// rounds, kept as floats), and a destination row blended down from the float
+// rows of its taps. Each comes in an SSE2 form and an AVX2 form used where the
+// processor has it; both do the same single-precision products and sums in the
+// same order (no fused multiply-add), so they give the same bits as Blend
+// across followed by BlendRows down.
+void ToFloatsSse2(const std::uint32_t* pixels, UINT n, Texel4* line)
+{
+    const __m128i zero = _mm_setzero_si128();
+    UINT x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        line[x].v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero));
+        line[x + 1].v = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+        line[x + 2].v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero));
+        line[x + 3].v = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+    }
+    for (; x < n; ++x) line[x].v = Channels(pixels[x]);
+}
+
+// The taps across as the row kernels read them: every destination texel has
+// as many taps (the most any has; the others are padded with taps of weight 0,
+// whose +0 products leave a sum that is never negative unchanged), tap t of
+// texel x at t * width + x, each weight in all four lanes.
+struct AcrossTable {
+    UINT width = 0;
+    std::size_t taps = 0;
+    std::vector<UINT> index;
+    std::vector<Texel4> weight;
+};
+
+AcrossTable MakeAcrossTable(const AxisTaps& axis, UINT width)
+{
+    AcrossTable table;
+    table.width = width;
+    for (UINT x = 0; x < width; ++x) table.taps = std::max(table.taps, axis.first[x + 1] - axis.first[x]);
+    table.index.assign(table.taps * width, 0);
+    table.weight.resize(table.taps * width);
+    for (UINT x = 0; x < width; ++x)
+        for (std::size_t t = 0; t < table.taps; ++t) {
+            const std::size_t at = axis.first[x] + t;
+            const bool real = at < axis.first[x + 1];
+            table.index[t * width + x] = real ? axis.taps[at].index : axis.taps[axis.first[x]].index;
+            table.weight[t * width + x].v = _mm_set1_ps(real ? axis.taps[at].weight : 0.0f);
+        }
+    return table;
+}
+
+inline __m128 SumAcross(const Texel4* line, const AcrossTable& across, UINT x)
+{
+    const UINT w = across.width;
+    __m128 c = _mm_mul_ps(across.weight[x].v, line[across.index[x]].v);
+    for (std::size_t t = 1; t < across.taps; ++t)
+        c = _mm_add_ps(c, _mm_mul_ps(across.weight[t * w + x].v, line[across.index[t * w + x]].v));
+    return c;
+}
+
+void AcrossSse2(const std::uint32_t* pixels, UINT srcWidth, const AcrossTable& across, Texel4* line, Texel4* to)
+{
+    ToFloatsSse2(pixels, srcWidth, line);
+    for (UINT x = 0; x < across.width; ++x) to[x].v = _mm_cvtepi32_ps(Rounded(SumAcross(line, across, x)));
+}
+
+void DownSse2(const Texel4* const* rows, const float* weights, std::size_t taps, UINT width, std::uint32_t* out)
+{
+    __m128 w[kMaxRowTaps];
+    for (std::size_t t = 0; t < taps; ++t) w[t] = _mm_set1_ps(weights[t]);
+    UINT x = 0;
+    if (taps == 2) {
+        const Texel4 *r0 = rows[0], *r1 = rows[1];
+        auto sum = [&](UINT i) { return _mm_add_ps(_mm_mul_ps(w[0], r0[i].v), _mm_mul_ps(w[1], r1[i].v)); };
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), PackFour(sum(x), sum(x + 1), sum(x + 2), sum(x + 3)));
+    } else {
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             PackFour(SumDown(rows, w, taps, x), SumDown(rows, w, taps, x + 1),
+                                      SumDown(rows, w, taps, x + 2), SumDown(rows, w, taps, x + 3)));
+    }
+    for (; x < width; ++x) out[x] = Packed(Rounded(SumDown(rows, w, taps, x)));
+}
+
+#if defined(ZM_RESAMPLE_AVX2)
+// Two texels' floats in one register: a in the low half, b in the high.
+__attribute__((target("avx2"))) inline __m256 Pair(__m128 a, __m128 b)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1);
+}
+
+__attribute__((target("avx2"))) void ToFloatsAvx2(const std::uint32_t* pixels, UINT n, Texel4* line)
+{
+    UINT x = 0;
+    for (; x + 2 <= n; x += 2) {
+        const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm256_storeu_ps(reinterpret_cast<float*>(line + x), _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(p)));
+    }
+    for (; x < n; ++x) line[x].v = Channels(pixels[x]);
+}
+
+// Two destination texels at a time.
+__attribute__((target("avx2"))) void AcrossAvx2(const std::uint32_t* pixels, UINT srcWidth, const AcrossTable& across,
+                                                Texel4* line, Texel4* to)
+{
+    ToFloatsAvx2(pixels, srcWidth, line);
+    const UINT width = across.width;
+    const UINT* index = across.index.data();
+    const float* weight = reinterpret_cast<const float*>(across.weight.data());
+    const __m256 half = _mm256_set1_ps(0.5f);
+    UINT x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m256 c = _mm256_mul_ps(_mm256_loadu_ps(weight + 4 * x), Pair(line[index[x]].v, line[index[x + 1]].v));
+        for (std::size_t t = 1; t < across.taps; ++t) {
+            const std::size_t at = t * width + x;
+            c = _mm256_add_ps(c, _mm256_mul_ps(_mm256_loadu_ps(weight + 4 * at),
+                                               Pair(line[index[at]].v, line[index[at + 1]].v)));
+        }
+        // The sums lie in 0 .. 255 (plus a rounding step at most): +0.5 and
+        // truncation give what Rounded's clamps would.
+        _mm256_storeu_ps(reinterpret_cast<float*>(to + x),
+                         _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_add_ps(c, half))));
+    }
+    for (; x < width; ++x) to[x].v = _mm_cvtepi32_ps(Rounded(SumAcross(line, across, x)));
+}
+
+__attribute__((target("avx2"))) inline __m256 LoadPair(const Texel4* texels)
+{
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(texels));
+}
+
+// PackFour of the sums of texels 0, 1 (lo) and 2, 3 (hi).
+__attribute__((target("avx2"))) inline __m128i PackPairs(__m256 lo, __m256 hi)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i il = _mm256_cvttps_epi32(_mm256_add_ps(lo, half));
+    const __m256i ih = _mm256_cvttps_epi32(_mm256_add_ps(hi, half));
+    const __m128i ab = _mm_packs_epi32(_mm256_castsi256_si128(il), _mm256_extracti128_si256(il, 1));
+    const __m128i cd = _mm_packs_epi32(_mm256_castsi256_si128(ih), _mm256_extracti128_si256(ih, 1));
+    return _mm_packus_epi16(ab, cd);
+}
+
+// Four texels at a time: two in each register.
+__attribute__((target("avx2"))) void DownAvx2(const Texel4* const* rows, const float* weights, std::size_t taps,
+                                              UINT width, std::uint32_t* out)
+{
+    __m256 w[kMaxRowTaps];
+    __m128 w4[kMaxRowTaps];
+    for (std::size_t t = 0; t < taps; ++t) {
+        w[t] = _mm256_set1_ps(weights[t]);
+        w4[t] = _mm_set1_ps(weights[t]);
+    }
+    UINT x = 0;
+    if (taps == 2) {
+        const Texel4 *r0 = rows[0], *r1 = rows[1];
+        for (; x + 4 <= width; x += 4) {
+            const __m256 lo = _mm256_add_ps(_mm256_mul_ps(w[0], LoadPair(r0 + x)), _mm256_mul_ps(w[1], LoadPair(r1 + x)));
+            const __m256 hi =
+                _mm256_add_ps(_mm256_mul_ps(w[0], LoadPair(r0 + x + 2)), _mm256_mul_ps(w[1], LoadPair(r1 + x + 2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), PackPairs(lo, hi));
+        }
+    } else {
+        for (; x + 4 <= width; x += 4) {
+            __m256 lo = _mm256_mul_ps(w[0], LoadPair(rows[0] + x)), hi = _mm256_mul_ps(w[0], LoadPair(rows[0] + x + 2));
+            for (std::size_t t = 1; t < taps; ++t) {
+                lo = _mm256_add_ps(lo, _mm256_mul_ps(w[t], LoadPair(rows[t] + x)));
+                hi = _mm256_add_ps(hi, _mm256_mul_ps(w[t], LoadPair(rows[t] + x + 2)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), PackPairs(lo, hi));
+        }
+    }
+    for (; x < width; ++x) out[x] = Packed(Rounded(SumDown(rows, w4, taps, x)));
+}
+#endif
+
+struct RowKernels {
+    void (*across)(const std::uint32_t*, UINT, const AcrossTable&, Texel4*, Texel4*);
+    void (*down)(const Texel4* const*, const float*, std::size_t, UINT, std::uint32_t*);
+};
+
+RowKernels ChooseRowKernels()
+{
+#if defined(ZM_RESAMPLE_AVX2)
+    if (WideKernels()) return {AcrossAvx2, DownAvx2};
+#endif
+    return {AcrossSse2, DownSse2};
+}
+
 // The destination rows [rowBegin, rowEnd) of a flat resize, written into out
 // (the first of those rows). The same single-precision products and sums, in
 // the same order, as Blend across and BlendRows down, so the same bits; only
@@ -218,7 +468,7 @@ inline std::uint32_t Packed(__m128i ints)
 // are kept as floats of their packed texels for the pass down.
 // When half is given (rowBegin even), each pair of finished rows is also
 // halved into it (the rows of the next level from rowBegin / 2 on).
-void ResampleFlatRows(const ZPixelView& src, const AxisTaps& across, const AxisTaps& down, UINT width,
+void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const AxisTaps& down, UINT width,
                       std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
 {
     struct CachedRow {
@@ -226,6 +476,7 @@ void ResampleFlatRows(const ZPixelView& src, const AxisTaps& across, const AxisT
         long lastUse = -1;  // destination row that used it last
         std::vector<Texel4> data;
     };
+    const RowKernels kernels = ChooseRowKernels();
     std::vector<CachedRow> cache(maxTaps + 1);
     for (CachedRow& c : cache) c.data.resize(width);
     std::vector<Texel4> line(src.width);
@@ -238,46 +489,23 @@ void ResampleFlatRows(const ZPixelView& src, const AxisTaps& across, const AxisT
             }
             if (c.lastUse != use && (victim == nullptr || c.lastUse < victim->lastUse)) victim = &c;
         }
-        const std::uint32_t* pixels = src.pixels + static_cast<std::size_t>(row) * src.width;
-        for (UINT x = 0; x < src.width; ++x) line[x].v = Channels(pixels[x]);
-        const Tap* taps = across.taps.data();
-        Texel4* to = victim->data.data();
-        for (UINT x = 0; x < width; ++x) {
-            const Tap* tap = taps + across.first[x];
-            const Tap* end = taps + across.first[x + 1];
-            __m128 c = _mm_mul_ps(_mm_set1_ps(tap->weight), line[tap->index].v);  // 0 + the first product
-            for (++tap; tap < end; ++tap) c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(tap->weight), line[tap->index].v));
-            to[x].v = _mm_cvtepi32_ps(Rounded(c));
-        }
+        kernels.across(src.pixels + static_cast<std::size_t>(row) * src.width, src.width, across, line.data(),
+                       victim->data.data());
         victim->row = static_cast<long>(row);
         victim->lastUse = use;
-        return to;
+        return victim->data.data();
     };
 
-    constexpr std::size_t kMaxTaps = 16;
-    const Texel4* rows[kMaxTaps];
-    __m128 weights[kMaxTaps];
+    const Texel4* rows[kMaxRowTaps];
+    float weights[kMaxRowTaps];
     for (UINT y = rowBegin; y < rowEnd; ++y, out += width) {
         const std::size_t taps = down.first[y + 1] - down.first[y];
         for (std::size_t t = 0; t < taps; ++t) {
             const Tap& tap = down.taps[down.first[y] + t];
             rows[t] = rowAcross(tap.index, static_cast<long>(y));
-            weights[t] = _mm_set1_ps(tap.weight);
+            weights[t] = tap.weight;
         }
-        if (taps == 2) {
-            const Texel4 *r0 = rows[0], *r1 = rows[1];
-            for (UINT x = 0; x < width; ++x) {
-                // 0 + a product (never negative) is the product itself.
-                const __m128 c = _mm_add_ps(_mm_mul_ps(weights[0], r0[x].v), _mm_mul_ps(weights[1], r1[x].v));
-                out[x] = Packed(Rounded(c));
-            }
-        } else {
-            for (UINT x = 0; x < width; ++x) {
-                __m128 c = _mm_setzero_ps();
-                for (std::size_t t = 0; t < taps; ++t) c = _mm_add_ps(c, _mm_mul_ps(weights[t], rows[t][x].v));
-                out[x] = Packed(Rounded(c));
-            }
-        }
+        kernels.down(rows, weights, taps, width, out);
         if (half && (y - rowBegin) % 2 == 1) {
             HalveRows(out - width, out, width / 2, half);
             half += width / 2;
@@ -304,12 +532,11 @@ unsigned ResizeWorkers(std::size_t texels)
 // bands then start on even rows); half->width stays 0 otherwise.
 bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half)
 {
-    constexpr std::size_t kMaxTaps = 16;
-    const AxisTaps across = MakeAxisTaps(src.width, width, mirror);
     const AxisTaps down = MakeAxisTaps(src.height, height, mirror);
     std::size_t maxTaps = 0;
     for (UINT i = 0; i < height; ++i) maxTaps = std::max(maxTaps, down.first[i + 1] - down.first[i]);
-    if (maxTaps > kMaxTaps) return false;
+    if (maxTaps > kMaxRowTaps) return false;
+    const AcrossTable across = MakeAcrossTable(MakeAxisTaps(src.width, width, mirror), width);
 
     dst.width = width;
     dst.height = height;
@@ -438,6 +665,8 @@ void Pass(const ZPixelView& src, ZPixelBox& dst, int axis, UINT newSize, bool mi
 }
 
 }  // namespace
+
+void UseWideVectorResampling(bool allowed) { g_wideKernels = allowed; }
 
 UINT NextPowerOfTwo(UINT n)
 {

@@ -48,6 +48,11 @@ struct ZPixelView {
 
 inline ZPixelView ViewOf(const ZPixelBox& box) { return {box.width, box.height, box.depth, box.pixels.data()}; }
 
+// The resizer uses the widest vector instructions the processor has (the
+// default) or only the baseline ones; both give the same texels (tests
+// compare them).
+void UseWideVectorResampling(bool allowed);
+
 // Smallest power of two >= n (n >= 1; at most 2^31).
 UINT NextPowerOfTwo(UINT n);
 // Number of levels of a full chain down to 1 x 1 x 1.
