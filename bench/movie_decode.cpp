@@ -1,9 +1,15 @@
 // Decoding a 720 x 576 movie at 25 fps into its texture and uploading its
 // frames to the device, as fast as the graph can go, against plain FFmpeg
 // decoding of the same file (made once, before either is timed). "fps" counts
-// the frames that reached the device (texture uploads while the main thread
-// draws), "received_fps" those the renderer took from the decoder; "realtime"
-// is the multiple of real time (25 frames per second) of "fps".
+// the frames that reached the device (texture uploads), "received_fps" those the
+// renderer took from the decoder; "realtime" is the multiple of real time (25
+// frames per second) of "fps" and "of_plain" its share of the plain decode's
+// frame rate measured just before in the same run.
+//
+// The main thread takes each new frame into its GL texture the way a draw does
+// before it samples the texture (TextureStore::BindForDraw), but fills no
+// pixels: what a frame costs to draw is the frame loop's, measured by the frame
+// benchmarks, and a player draws at its own rate, not at the movie's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +29,8 @@ namespace {
 
 constexpr int kFrames = 100;
 constexpr double kFps = 25.0;
+// The plain decode's frame rate in this run, for the share of it that decode and upload reach.
+double g_plainFps = 0.0;
 
 const std::string& MoviePath()
 {
@@ -73,41 +81,36 @@ void DecodeAndUpload(benchmark::State& state)
         return;
     }
     TextureRenderer* renderer = movie->GetMovieGraph()->GetRenderer();
-    const ZTextureStage stage = movie->GetTextureStage();
     zgfx::TextureStore* store = zgfx::StoreOf(renderer->GetTexture());
     if (!store) {
         state.SkipWithError("the movie texture is not the device's");
         movie->Release();
         return;
     }
-    auto draw = [&] {
-        Device()->BeginScene();
-        g_RenderDevice.ApplyMaterialState(nullptr, stage, ZTextureStage::Empty(), 0, 1, 1, 1, 0, 0, false, false, false);
-        g_RenderDevice.DrawFullScreenQuad(0xFFFFFFFF, stage.leftU, stage.rightU, stage.topV, stage.bottomV, nullptr);
-        Device()->EndScene();
-    };
     long received = 0;
     unsigned long uploaded = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const long before = renderer->SamplesReceived();
         const unsigned long uploadsBefore = store->UploadCount();
         movie->Start(0, 0);
-        // The main thread draws the texture meanwhile: a frame that arrived since the
-        // last draw is uploaded before the next one.
+        // Meanwhile the main thread uploads each frame that arrived since it last looked.
         while (renderer->SamplesReceived() - before < kFrames) {
-            draw();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            store->BindForDraw();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        draw();  // the last frame
-        movie->Stop();
+        movie->Stop();  // the last frame is completely in the texture
+        store->BindForDraw();
         received += renderer->SamplesReceived() - before;
         uploaded += store->UploadCount() - uploadsBefore;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     movie->Release();
     zplat::ds::SetFreeRunning(false);
     state.counters["fps"] = benchmark::Counter(double(uploaded), benchmark::Counter::kIsRate);
     state.counters["received_fps"] = benchmark::Counter(double(received), benchmark::Counter::kIsRate);
     state.counters["realtime"] = benchmark::Counter(double(uploaded) / kFps, benchmark::Counter::kIsRate);
+    if (g_plainFps > 0.0 && seconds > 0.0) state.counters["of_plain"] = double(uploaded) / seconds / g_plainFps;
 }
 
 // The reference: FFmpeg alone decoding the same file (no conversion, no texture).
@@ -115,6 +118,7 @@ void PlainFfmpegDecode(benchmark::State& state)
 {
     const std::string& path = MoviePath();  // made before the timing starts
     long frames = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         AVFormatContext* fmt = nullptr;
         if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) {
@@ -148,6 +152,8 @@ void PlainFfmpegDecode(benchmark::State& state)
         avcodec_free_context(&ctx);
         avformat_close_input(&fmt);
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds > 0.0) g_plainFps = double(frames) / seconds;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
 }

@@ -6,6 +6,7 @@
 #include "sources/media_folders.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -91,9 +92,12 @@ bool ZSettings::LoadSettingsFrom(const ZString& path)
     if (!file.GetString(0).isEqual(ZString(u"ZanthMirova")) || !file.GetString(1).isEqual(ZString(u"Settings")))
         return false;
 
-    auto is = [&](const char16_t* key) { return file.GetString(0).isEqual(ZString(key)); };
+    // Each line's key is taken once and compared in place with the names below.
+    ZString lineKey;
+    auto is = [&](const char16_t* key) { return lineKey.View() == std::u16string_view(key); };
     auto flag = [&]() { return file.GetString(1).isEqual(ZString(u"Y")); };
     while (file.ReadLine()) {
+        lineKey = file.GetString(0);
         if (is(u"Window1")) {
             m_window1 = ReadRect(file);
         } else if (is(u"Window2")) {
@@ -154,8 +158,8 @@ bool ZSettings::LoadSettingsFrom(const ZString& path)
             entry.link = file.GetString(2);
             entry.folder = file.GetInt(3);
             favorites.Add(entry);
-        } else if (g_pMediaFolders && file.GetString(0).StartsWith(u"Path")) {
-            ZString number(file.GetString(0));
+        } else if (g_pMediaFolders && lineKey.StartsWith(u"Path")) {
+            ZString number(lineKey);
             number.RightOf(ZString(u"Path"));
             bool digits = !number.isEmpty() && number.GetLength() <= 2;
             for (int i = 0; i < number.GetLength(); ++i)

@@ -145,24 +145,19 @@ HRESULT TextureRenderer::DoRenderSample(IMediaSample* sample)
     const bool single = m_takeFrame == 0;
     if (!sample)
         return E_POINTER;
+    // The buffer is looked at without producing its bytes: a decoded frame waiting
+    // in the sample is converted once, straight into the locked texture below.
     std::uint8_t* source = nullptr;
-    if (!m_texture || FAILED(sample->GetPointer(&source)) || !source)
+    if (!m_texture || FAILED(GetSampleBuffer(sample, &source)) || !source)
         return E_UNEXPECTED;
     D3DLOCKED_RECT locked{};
     if (FAILED(m_texture->LockRect(0, &locked, nullptr, m_dynamic ? D3DLOCK_DISCARD : 0)))
         return E_FAIL;
     if (m_textureFormat == D3DFMT_A8R8G8B8 && m_videoHeight > 0)
     {
-        const size_t rowBytes = static_cast<size_t>(m_videoWidth) * 4;
-        const long available = sample->GetActualDataLength();
-        auto* target = static_cast<std::uint8_t*>(locked.pBits);
-        for (int row = 0; row < m_videoHeight; ++row)
-        {
-            if (static_cast<long>((row + 1) * rowBytes) > available)
-                break;  // a short sample leaves the rest as it was
-            std::memcpy(target + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch),
-                        source + static_cast<size_t>(row) * rowBytes, rowBytes);
-        }
+        // Rows packed in the sample's order; a short sample leaves the rest as it was.
+        CopySampleRows(sample, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch,
+                       static_cast<size_t>(m_videoWidth) * 4, m_videoHeight);
     }
     if (FAILED(m_texture->UnlockRect(0)))
         return E_FAIL;

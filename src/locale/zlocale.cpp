@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string_view>
 
 ZLocale* g_pLocale = nullptr;
 
@@ -25,8 +26,10 @@ int FindSection(const ZString& token)
 {
     if (token.isEmpty())
         return -1;
+    // Every line of a file is looked up here: compared in place, not copied.
+    const std::u16string_view text = token.View();
     for (int n = 0; n < dLocaleListCount; ++n)
-        if (g_LocaleSectionKeys[n] != nullptr && token.isEqual(ZString(g_LocaleSectionKeys[n])))
+        if (g_LocaleSectionKeys[n] != nullptr && text == std::u16string_view(g_LocaleSectionKeys[n]))
             return n;
     return -1;
 }
@@ -62,8 +65,7 @@ void ZLocale::FillBuiltinTexts()
     for (int n = 0; n < dListCount; ++n)
     {
         const ZBuiltinLocaleList& builtin = g_BuiltinLocaleLists[n];
-        ZLocaleList list(builtin.count, builtin.texts);
-        m_lists[n] = list;
+        m_lists[n] = ZLocaleList(builtin.count, builtin.texts);
     }
 }
 

@@ -169,15 +169,17 @@ bool ZSkinToolbar::LoadSkin(const ZString& path)
     const int f[3] = {ColorRed(face), ColorGreen(face), ColorBlue(face)};
     const ColorRef disabled = ButtonFace(0.9);
     const int d[3] = {ColorRed(disabled), ColorGreen(disabled), ColorBlue(disabled)};
-    const GdiObject faceBrush = CreateSolidBrush(face);
-    const Rect all{0, 0, kButtonSize, kButtonSize};
+    // Each image's pixels are blended over the face colour into one 24-bit top-down
+    // picture that covers the whole image, drawn in one go: a drawing call per pixel
+    // would cost more than the whole blend.
+    constexpr int kImageRowBytes = DibRowBytes(kButtonSize, 24);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(kImageRowBytes) * kButtonSize);
     for (int icon = 0; icon < kIconCount; ++icon) {
         const int x0 = 1 + kCellPitch * icon;
         for (int state = 0; state < kStateCount; ++state) {
             const DcHandle dc = m_images[icon][state].dc;
             if (!dc)
                 continue;
-            FillRect(dc, all, faceBrush);
             for (int py = 0; py < kButtonSize; ++py)
                 for (int px = 0; px < kButtonSize; ++px) {
                     const int a = at(x0 + px, kMaskRow + py)[0];
@@ -188,13 +190,14 @@ bool ZSkinToolbar::LoadSkin(const ZString& path)
                         const std::uint8_t* s = at(x0 + px, (state == 0 ? kNormalRow : kHoverRow) + py);
                         c[0] = s[2], c[1] = s[1], c[2] = s[0];
                     }
-                    SetPixel(dc, px, py,
-                             MakeColorRef(BlendChannel(f[0], c[0], a), BlendChannel(f[1], c[1], a),
-                                          BlendChannel(f[2], c[2], a)));
+                    std::uint8_t* out = image.data() + static_cast<std::size_t>(py) * kImageRowBytes + px * 3;
+                    out[0] = static_cast<std::uint8_t>(BlendChannel(f[2], c[2], a));
+                    out[1] = static_cast<std::uint8_t>(BlendChannel(f[1], c[1], a));
+                    out[2] = static_cast<std::uint8_t>(BlendChannel(f[0], c[0], a));
                 }
+            SetDIBitsToDevice(dc, 0, 0, kButtonSize, kButtonSize, image.data(), 24, true);
         }
     }
-    DeleteObject(faceBrush);
     return true;
 }
 

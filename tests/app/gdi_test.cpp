@@ -79,6 +79,45 @@ TEST_F(Gdi, ColourValuesAreBlueGreenRed)
     c.old = SelectObject(c.dc, c.bitmap);
 }
 
+TEST_F(Gdi, DeviceIndependentPicturesDrawClippedInEitherRowOrder)
+{
+    // A 2 x 2 picture, rows padded to 8 bytes: top row blue, red; bottom row green, black.
+    const unsigned char topDown24[] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0,   //
+                                       0, 0xFF, 0, 0, 0, 0, 0, 0};
+    const unsigned char bottomUp32[] = {0, 0xFF, 0, 9, 0, 0, 0, 9,   //
+                                        0xFF, 0, 0, 9, 0, 0, 0xFF, 9};
+    struct Case {
+        const char* what;
+        const unsigned char* bits;
+        int bitsPerPixel;
+        bool topDown;
+        int x, y;
+    };
+    for (const Case& c : {Case{"24-bit top-down", topDown24, 24, true, 1, 1},
+                          Case{"32-bit bottom-up", bottomUp32, 32, false, 1, 1},
+                          Case{"clipped at the top left", topDown24, 24, true, -1, -1}}) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(3, 3);
+        EXPECT_EQ(SetDIBitsToDevice(canvas.dc, c.x, c.y, 2, 2, c.bits, c.bitsPerPixel, c.topDown), 2);
+        if (c.x < 0) {
+            // Only the bottom right pixel (black) falls on the surface, at (0, 0).
+            EXPECT_EQ(GetPixel(canvas.dc, 0, 0), 0x000000u);
+            EXPECT_EQ(GetPixel(canvas.dc, 1, 0), 0xFFFFFFu);
+            EXPECT_EQ(GetPixel(canvas.dc, 0, 1), 0xFFFFFFu);
+            continue;
+        }
+        EXPECT_EQ(GetPixel(canvas.dc, 1, 1), MakeColorRef(0, 0, 0xFF));
+        EXPECT_EQ(GetPixel(canvas.dc, 2, 1), MakeColorRef(0xFF, 0, 0));
+        EXPECT_EQ(GetPixel(canvas.dc, 1, 2), MakeColorRef(0, 0xFF, 0));
+        EXPECT_EQ(GetPixel(canvas.dc, 2, 2), 0x000000u);
+        EXPECT_EQ(GetPixel(canvas.dc, 0, 0), 0xFFFFFFu);  // outside the picture
+    }
+    Canvas canvas(3, 3);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 2, 2, topDown24, 16, true), 0);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, 2, 2, nullptr, 24, true), 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), 0xFFFFFFu);
+}
+
 TEST_F(Gdi, RectanglesExcludeTheirRightAndBottomEdges)
 {
     Canvas c(40, 40);

@@ -4,9 +4,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = (zmfuzz::SilenceOutput(), true);
-    (void)ready;
-    ZLocale locale;
+    // One table for the process: every load starts again from the built-in texts.
+    static ZLocale& locale = *[] {
+        zmfuzz::SilenceOutput();
+        return new ZLocale;
+    }();
     locale.Load(zmfuzz::WriteInputZ("input.lng", data, size));
     for (int n = 0; n < ZLocale::dListCount; ++n)
         for (int i = 0; i < ZLocaleList::dMaxTexts; ++i)

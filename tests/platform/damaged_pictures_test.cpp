@@ -23,6 +23,25 @@ std::vector<unsigned char> Targa(unsigned width, unsigned height, bool rle, std:
     return b;
 }
 
+// A 24-bit BMP with a 40-byte header and `dataBytes` of its pixel rows.
+std::vector<unsigned char> Bitmap(unsigned width, unsigned height, std::size_t dataBytes)
+{
+    auto u32 = [](std::vector<unsigned char>& b, unsigned v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    std::vector<unsigned char> b = {'B', 'M'};
+    u32(b, static_cast<unsigned>(54 + dataBytes));
+    u32(b, 0);
+    u32(b, 54);  // the rows start after the headers
+    u32(b, 40);
+    u32(b, width);
+    u32(b, height);
+    b.insert(b.end(), {1, 0, 24, 0});  // planes, bits
+    for (int i = 0; i < 6; ++i) u32(b, 0);  // no compression, sizes, resolution, colours
+    for (std::size_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<unsigned char>(i * 7));
+    return b;
+}
+
 std::u16string Utf16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 class DamagedPicturesOnDevice : public GfxDeviceFixture {};
@@ -53,6 +72,8 @@ TEST(DamagedPictures, HeadersClaimingMoreThanTheDataAreRefusedBeforeAllocating)
         {"raw, one byte short", Targa(4096, 4096, false, 4096 * 4096 * 3 - 1)},
         {"raw, header only", Targa(16384, 4095, false, 0)},
         {"run-length, fewer packets than the size needs", Targa(16384, 4095, true, 1000)},
+        {"bitmap, header only", Bitmap(16384, 4095, 0)},
+        {"bitmap, one row short", Bitmap(1387, 100, 4164 * 99)},
     };
     for (const auto& c : cases)
     {

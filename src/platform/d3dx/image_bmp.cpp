@@ -128,6 +128,15 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, ZImageData& out)
         masks[2] = 0x000000FF;
     }
 
+    // Uncompressed rows must all be in the file before the picture is made: a short
+    // file claiming a large picture is refused without allocating it.
+    const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
+    if (compression != kRle8 && compression != kRle4 && !r.Has(pixelOffset, stride * h)) {
+        // Some writers leave the padding off the last row.
+        const std::size_t lastRow = (static_cast<std::size_t>(w) * bits + 7) / 8;
+        if (!r.Has(pixelOffset, stride * (h - 1) + lastRow)) return false;
+    }
+
     if (!out.Allocate(static_cast<UINT>(w), static_cast<UINT>(h), 1, 1)) return false;
     out.info.MipLevels = 1;
     out.info.ResourceType = D3DRTYPE_TEXTURE;
@@ -152,12 +161,6 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, ZImageData& out)
         return true;
     }
 
-    const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
-    if (!r.Has(pixelOffset, stride * h)) {
-        // Some writers leave the padding off the last row.
-        const std::size_t lastRow = (static_cast<std::size_t>(w) * bits + 7) / 8;
-        if (!r.Has(pixelOffset, stride * (h - 1) + lastRow)) return false;
-    }
     for (int fy = 0; fy < h; ++fy) {
         const std::size_t row = pixelOffset + stride * fy;
         std::uint32_t* dst = rowOut(fy);
@@ -168,8 +171,9 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, ZImageData& out)
                 const unsigned shift = 8 - bits - (bit % 8);
                 dst[x] = palette[(b >> shift) & ((1u << bits) - 1)];
             } else if (bits == 24) {
-                const std::size_t o = row + x * 3;
-                dst[x] = Argb(255, r.U8(o + 2), r.U8(o + 1), r.U8(o));
+                // Every row's pixels were checked to be in the file above.
+                const unsigned char* p = data + row + static_cast<std::size_t>(x) * 3;
+                dst[x] = Argb(255, p[2], p[1], p[0]);
             } else {
                 const std::uint32_t p = bits == 16 ? r.U16(row + x * 2) : r.U32(row + x * 4);
                 const std::uint32_t a = masks[3] ? MaskedChannel(p, masks[3]) : 255;

@@ -39,9 +39,12 @@ FormatInfo Blocks(unsigned bytes, GLenum internal) {
 
 FormatInfo TextureFormatInfo(D3DFORMAT format) {
     switch (format) {
-    // 32-bit words 0xAARRGGBB are the bytes B, G, R, A in memory.
-    case D3DFMT_A8R8G8B8: return Plain(4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE);
-    case D3DFMT_X8R8G8B8: return Plain(4, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, GL_RED, GL_GREEN, GL_BLUE, GL_ONE);
+    // 32-bit words 0xAARRGGBB are the bytes B, G, R, A in memory. The unsized
+    // internal format lets the driver keep them in that order: asked for RGBA8,
+    // Mesa stores R, G, B, A and reorders every texel of every upload (about 15x
+    // the time of a straight copy, a whole millisecond for one 720 x 576 frame).
+    case D3DFMT_A8R8G8B8: return Plain(4, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE);
+    case D3DFMT_X8R8G8B8: return Plain(4, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, GL_RED, GL_GREEN, GL_BLUE, GL_ONE);
     case D3DFMT_A8B8G8R8: return Plain(4, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
     case D3DFMT_X8B8G8R8: return Plain(4, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_RED, GL_GREEN, GL_BLUE, GL_ONE);
     case D3DFMT_R5G6B5: return Plain(2, GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_RED, GL_GREEN, GL_BLUE, GL_ONE);

@@ -1,6 +1,7 @@
 #include "platform/media/ds_base.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace zplat::ds {
@@ -36,8 +37,60 @@ HRESULT CMediaSample::QueryInterface(const IID& iid, void** out)
 HRESULT CMediaSample::GetPointer(std::uint8_t** buffer)
 {
     if (!buffer) return E_POINTER;
+    if (m_picture) {
+        IDeferredPicture* picture = m_picture;
+        m_picture = nullptr;
+        if (!picture->WriteRows(m_buffer, std::ptrdiff_t(m_pictureRowBytes))) m_actual = 0;
+    }
     *buffer = m_buffer;
     return S_OK;
+}
+
+void CMediaSample::SetPicture(IDeferredPicture* picture, std::size_t rowBytes, int rows)
+{
+    m_picture = picture;
+    m_pictureRowBytes = rowBytes;
+    m_pictureRows = rows;
+}
+
+void CMediaSample::DropPicture()
+{
+    if (m_picture && m_refs > 1) {
+        std::uint8_t* ignored = nullptr;
+        GetPointer(&ignored);
+    }
+    m_picture = nullptr;
+}
+
+bool CMediaSample::WritePictureTo(std::uint8_t* firstRow, std::ptrdiff_t pitch, std::size_t rowBytes, int rows)
+{
+    if (!m_picture || rowBytes != m_pictureRowBytes || rows != m_pictureRows) return false;
+    // The buffer itself stays unconverted: asked for later, it converts then.
+    return m_picture->WriteRows(firstRow, pitch);
+}
+
+HRESULT GetSampleBuffer(IMediaSample* sample, std::uint8_t** buffer)
+{
+    if (!sample || !buffer) return E_POINTER;
+    if (auto* own = dynamic_cast<CMediaSample*>(sample)) {
+        *buffer = own->Buffer();
+        return S_OK;
+    }
+    return sample->GetPointer(buffer);
+}
+
+void CopySampleRows(IMediaSample* sample, std::uint8_t* target, std::ptrdiff_t pitch, std::size_t rowBytes, int rows)
+{
+    if (!sample || !target || rows <= 0) return;
+    auto* own = dynamic_cast<CMediaSample*>(sample);
+    if (own && own->WritePictureTo(target, pitch, rowBytes, rows)) return;
+    std::uint8_t* source = nullptr;
+    if (Failed(sample->GetPointer(&source)) || !source) return;
+    const long available = sample->GetActualDataLength();
+    for (int row = 0; row < rows; ++row) {
+        if (static_cast<long>((row + 1) * rowBytes) > available) break;  // a short sample leaves the rest as it was
+        std::memcpy(target + row * pitch, source + row * rowBytes, rowBytes);
+    }
 }
 
 HRESULT CMediaSample::GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end)
@@ -70,6 +123,7 @@ HRESULT CMediaSample::SetActualDataLength(long n)
 
 void CMediaSample::ResetProperties()
 {
+    m_picture = nullptr;
     m_actual = m_size;
     m_timeSet = false;
     m_sync = false;

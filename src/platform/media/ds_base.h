@@ -3,6 +3,7 @@
 // filters with a state, pins that connect, output pins that deliver samples and
 // input pins that receive them. Pins share their filter's reference count.
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,12 +19,26 @@ using CAutoLock = std::lock_guard<std::recursive_mutex>;
 
 class CMemAllocator;
 
+// A picture that is converted where it is wanted, so a decoded frame is converted
+// once: straight into the rows of the texture a renderer copies the sample into,
+// or into the sample's own buffer when someone asks for its bytes.
+class IDeferredPicture {
+public:
+    // Writes the picture's rows, the first at firstRow and each next one pitch
+    // bytes further, in the sample's row order; false when it could not.
+    virtual bool WriteRows(std::uint8_t* firstRow, std::ptrdiff_t pitch) = 0;
+
+protected:
+    ~IDeferredPicture() = default;
+};
+
 class CMediaSample final : public IMediaSample {
 public:
     CMediaSample(CMemAllocator* owner, std::uint8_t* buffer, long size);
     unsigned long AddRef() override;
     unsigned long Release() override;  // at 0 the sample returns to its allocator
     HRESULT QueryInterface(const IID& iid, void** out) override;
+    // With a picture waiting, converts it into the buffer first.
     HRESULT GetPointer(std::uint8_t** buffer) override;
     long GetSize() override { return m_size; }
     HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
@@ -34,8 +49,23 @@ public:
     HRESULT SetActualDataLength(long n) override;
     // Fresh state for the next user of the buffer.
     void ResetProperties();
+    // The buffer as it is: a picture waiting in it is not converted.
+    std::uint8_t* Buffer() const { return m_buffer; }
+    // The sample's bytes become `rows` packed rows of rowBytes bytes from the
+    // picture, converted when they are first wanted. The picture must outlive its
+    // time here: DropPicture (or GetPointer) ends it.
+    void SetPicture(IDeferredPicture* picture, std::size_t rowBytes, int rows);
+    // Converts the picture into the sample's buffer when someone else still holds
+    // the sample, then forgets it.
+    void DropPicture();
+    // Writes the waiting picture straight into rows of that size elsewhere; false
+    // when there is none or its rows have another size.
+    bool WritePictureTo(std::uint8_t* firstRow, std::ptrdiff_t pitch, std::size_t rowBytes, int rows);
 private:
     friend class CMemAllocator;
+    IDeferredPicture* m_picture = nullptr;
+    std::size_t m_pictureRowBytes = 0;
+    int m_pictureRows = 0;
     std::atomic<unsigned long> m_refs{0};
     CMemAllocator* m_owner;
     std::uint8_t* m_buffer;
@@ -68,6 +98,13 @@ private:
     std::vector<CMediaSample*> m_all;
     std::vector<CMediaSample*> m_free;
 };
+
+// The buffer of a sample, without converting a picture that waits in it.
+HRESULT GetSampleBuffer(IMediaSample* sample, std::uint8_t** buffer);
+// Copies `rows` rows of rowBytes bytes from the sample (packed, in its order) to
+// target rows `pitch` bytes apart; rows the sample is too short for keep what they
+// had. A picture waiting in the sample is converted straight into the target.
+void CopySampleRows(IMediaSample* sample, std::uint8_t* target, std::ptrdiff_t pitch, std::size_t rowBytes, int rows);
 
 class CBasePin;
 

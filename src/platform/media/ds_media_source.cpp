@@ -165,7 +165,11 @@ struct MediaDecoder {
         if (!codec) return nullptr;
         AVCodecContext* ctx = avcodec_alloc_context3(codec);
         if (!ctx) return nullptr;
-        ctx->thread_count = 0;  // as many as the machine has
+        // Decoder threads pay off for large pictures only: a small movie, or sound,
+        // decodes faster on the decode thread itself than through a pool of threads
+        // that every open starts and every close ends, each frame handed across.
+        const bool large = par->codec_type == AVMEDIA_TYPE_VIDEO && std::int64_t(par->width) * par->height >= 640 * 480;
+        ctx->thread_count = large ? 0 : 1;  // 0: as many as the machine has
         if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
             return nullptr;
@@ -585,6 +589,29 @@ int CMediaSource::DeliveryVerdict(bool cue)
     return cue || m_running || m_live || IsFreeRunning() ? 1 : 0;
 }
 
+namespace {
+
+// The decoded frame, converted to bottom-up BGRA rows wherever it is wanted: the
+// one conversion between the decoder and the texture.
+class FramePicture final : public IDeferredPicture {
+public:
+    FramePicture(SwsContext* sws, const AVFrame* frame, int height) : m_sws(sws), m_frame(frame), m_height(height) {}
+    bool WriteRows(std::uint8_t* firstRow, std::ptrdiff_t pitch) override
+    {
+        // Bottom-up rows: the frame's first row goes to the last one.
+        std::uint8_t* dst[4] = {firstRow + std::ptrdiff_t(m_height - 1) * pitch, nullptr, nullptr, nullptr};
+        const int dstStride[4] = {-int(pitch), 0, 0, 0};
+        return sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, dstStride) > 0;
+    }
+
+private:
+    SwsContext* m_sws;
+    const AVFrame* m_frame;
+    int m_height;
+};
+
+}  // namespace
+
 void CMediaSource::DeliverVideo()
 {
     MediaDecoder& d = *m_decoder;
@@ -592,20 +619,20 @@ void CMediaSource::DeliverVideo()
     if (!m_video->IsConnected()) return;
     IMediaSample* sample = nullptr;
     if (Failed(m_video->GetDeliveryBuffer(&sample)) || !sample) return;
-    std::uint8_t* buffer = nullptr;
-    sample->GetPointer(&buffer);
+    auto* own = dynamic_cast<CMediaSample*>(sample);
     const int stride = d.width * 4;
-    if (buffer && sample->GetSize() >= stride * d.height) {
+    if (own && own->Buffer() && sample->GetSize() >= stride * d.height) {
         d.sws = sws_getCachedContext(d.sws, f->width, f->height, AVPixelFormat(f->format), d.width, d.height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (d.sws) {
-            // Bottom-up rows: start at the last row and step backwards.
-            std::uint8_t* dst[4] = {buffer + std::ptrdiff_t(d.height - 1) * stride, nullptr, nullptr, nullptr};
-            const int dstStride[4] = {-stride, 0, 0, 0};
-            sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+            // Not converted here: the renderer converts it straight into its
+            // texture, or the sample's buffer gets it when its bytes are asked for.
+            FramePicture picture(d.sws, f, d.height);
+            own->SetPicture(&picture, std::size_t(stride), d.height);
             sample->SetActualDataLength(stride * d.height);
             sample->SetSyncPoint(true);
             m_video->Deliver(sample);
+            own->DropPicture();  // the frame is released after this
         }
     }
     sample->Release();

@@ -574,6 +574,11 @@ bool ReadWholeFile(std::string_view path, std::string& bytes)
         ::close(fd);
         return false;
     }
+    // Room for the whole file at once: growing the text block by block would copy
+    // it over and over.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t(1) << 30))
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[16384];
     for (;;) {
         ssize_t got = ::read(fd, buf, sizeof(buf));

@@ -97,6 +97,12 @@ bool GetBitmapInfo(GdiObject bitmap, BitmapInfo& out);
 // bitmap must not be selected into a device context, as the system demands.
 int GetDIBits(DcHandle dc, GdiObject bitmap, int startRow, int rowCount, void* bits, int bitsPerPixel,
               bool topDown);
+// Draws such a picture, width x height pixels, at (x, y) on the context's surface,
+// clipped to it, as one change of the surface (bitsPerPixel 24 or 32; the fourth
+// byte of a 32-bit pixel is ignored). Returns the rows of the picture it was given
+// (0 on failure), as the system does.
+int SetDIBitsToDevice(DcHandle dc, int x, int y, int width, int height, const void* bits, int bitsPerPixel,
+                      bool topDown);
 // Bytes in one such row.
 constexpr int DibRowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 

@@ -95,6 +95,30 @@ int GetDIBits(DcHandle, GdiObject bitmap, int startRow, int rowCount, void* bits
     return rowCount;
 }
 
+int SetDIBitsToDevice(DcHandle dc, int x, int y, int width, int height, const void* bits, int bitsPerPixel,
+                      bool topDown)
+{
+    QImage* image = DcTarget(dc);
+    if (!image || !bits || width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32))
+        return 0;
+    const QRect drawn = QRect(x, y, width, height) & image->rect();
+    if (drawn.isEmpty())
+        return height;
+    const int rowBytes = DibRowBytes(width, bitsPerPixel);
+    const int step = bitsPerPixel / 8;
+    const auto* in = static_cast<const std::uint8_t*>(bits);
+    for (int py = drawn.top(); py <= drawn.bottom(); ++py) {
+        const int row = topDown ? py - y : height - 1 - (py - y);
+        const std::uint8_t* src = in + static_cast<std::size_t>(row) * rowBytes +
+                                  static_cast<std::size_t>(drawn.left() - x) * step;
+        QRgb* dst = reinterpret_cast<QRgb*>(image->scanLine(py)) + drawn.left();
+        for (int i = 0; i < drawn.width(); ++i, src += step)
+            dst[i] = qRgb(src[2], src[1], src[0]);
+    }
+    DcChanged(dc, drawn);
+    return height;
+}
+
 bool RegisterBitmapResource(int id, const std::string& path)
 {
     if (path.empty())
