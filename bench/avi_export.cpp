@@ -7,10 +7,14 @@
 // (media/Shows/Showreel) at PAL (720 x 576, 25 fps) exported as an
 // uncompressed AVI through the Export Movie command (its dialogs answered OK),
 // the application drawing every frame; then the same application playing the
-// same number of frames of the show in its frame loop. "realtime" is the
-// multiple of real time (25 frames per second) of each. With the environment
+// whole show once in its frame loop (the same content: the loop steps by the
+// time its frames take, so it draws every part of the show as the export
+// does). "realtime" is the multiple of real time of each: exported frames at
+// 25 a second, and frames the loop drew a second over 25. With the environment
 // variable ZM_BENCH_EXPORT_COPY set to a path, the exported movie is copied
-// there (to compare the frames of two builds).
+// there (to compare the frames of two builds). The particle layer reseeds its
+// random numbers from the clock every frame, so no two exports agree where the
+// sparks fly: ZM_BENCH_EXPORT_STEADY=1 hides it for such a comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -30,6 +34,8 @@
 #include "foundation/message_box.h"
 #include "platform/sys/memory_tuning.h"
 #include "platform/win/window_system.h"
+#include "show/layer.h"
+#include "show/layer_kind.h"
 #include "show/show.h"
 
 #include <chrono>
@@ -178,8 +184,16 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
         CloseApp(app);
         return;
     }
+    // The client area (which the export takes) made exactly PAL.
     zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 720, 576});
+    const zplat::Rect client = zplat::GetClientRect(app.GetRenderWindow());
+    zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 720 + 720 - client.Width(), 576 + 576 - client.Height()});
     app.HandleSizeChange();
+    if (const char* steady = std::getenv("ZM_BENCH_EXPORT_STEADY"); steady && *steady == '1') {
+        for (int i = 0; i < app.GetShow()->GetLayerCount(); ++i)
+            if (ZLayer* layer = app.GetShow()->GetLayer(i); layer && layer->GetType() == kLayerParticle)
+                layer->SetVisible(false);
+    }
     ZSettings* settings = GetSettings();
     settings->exportMovieMethod = 0;  // uncompressed AVI
     settings->fps = 25;
@@ -190,7 +204,7 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
     FileDialogHandler* previousFiles = SetFileDialogHandler(&files);
 
     int frames = 0;
-    double exportSeconds = 0, loopSeconds = 0;
+    double exportSeconds = 0, loopSeconds = 0, loopFrames = 0;
     for (auto _ : state) {
         // The export, from the command to the finished file.
         const auto start = std::chrono::steady_clock::now();
@@ -208,12 +222,13 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
             ++frames;
         }
         const auto exported = std::chrono::steady_clock::now();
-        // The reference: as many frames of the show in the frame loop.
-        app.SetLooping(true);
+        // The reference: the whole show once in the frame loop (it stops at the end).
+        app.SetLooping(false);
         app.Play(0);
-        for (int i = 0; i < frames; ++i)
+        const int drawnBefore = app.GetFramesDrawn();
+        while (app.GetState() == PlayingWindowed && app.GetFramesDrawn() - drawnBefore < 100000)
             app.RenderStep();
-        app.Stop(true);
+        loopFrames += app.GetFramesDrawn() - drawnBefore;
         const auto looped = std::chrono::steady_clock::now();
         exportSeconds += std::chrono::duration<double>(exported - start).count();
         loopSeconds += std::chrono::duration<double>(looped - exported).count();
@@ -224,7 +239,10 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
     state.counters["width"] = app.GetRenderWidth();
     state.counters["height"] = app.GetRenderHeight();
     state.counters["export_realtime"] = exportSeconds > 0 ? showSeconds / exportSeconds : 0.0;
-    state.counters["frame_loop_realtime"] = loopSeconds > 0 ? showSeconds / loopSeconds : 0.0;
+    state.counters["frame_loop_realtime"] = loopSeconds > 0 ? loopFrames / 25.0 / loopSeconds : 0.0;
+    state.counters["ratio"] = loopSeconds > 0 && exportSeconds > 0 && loopFrames > 0
+                                  ? (showSeconds / exportSeconds) / (loopFrames / 25.0 / loopSeconds)
+                                  : 0.0;
     if (const char* copy = std::getenv("ZM_BENCH_EXPORT_COPY"); copy && *copy) {
         std::error_code ignored;
         std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing, ignored);

@@ -1,14 +1,22 @@
 // One property-panel edit on a full show of 64 layers, as the user makes it
-// while editing: a value typed into the panel's edit box (the key stored, the
-// property list refilled, the undo snapshot written), the show re-evaluated at
-// its time, and the frame drawn, presented and read back at 500 x 375 on the
-// headless device with two llvmpipe threads. The goal is under 16 ms for the
-// whole (argument 3); argument 1 times the edit alone, 2 the frame alone.
+// in the editor: a value typed into the panel's edit box (the key stored, the
+// property list refilled, the undo snapshot written), then the frame drawn,
+// presented and read back at 500 x 375 on the headless device with two
+// llvmpipe threads. The editor evaluates nothing after a value edit (the typed
+// value is already the layer's current value), so neither does this.
+//
+// Figure: the edit with its frame; the goal is under 16 ms. Reference, from
+// the same run and interleaved with the figure so that a busy machine weighs
+// on both alike: the same frame drawn without an edit (frame_only_ms); and
+// the edit alone, up to its last panel and snapshot work (edit_only_ms, and
+// edit_cpu_ms the processor time of it on this thread).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <time.h>
 
 #include "app/application_hooks.h"
 #include "engine/render_device.h"
@@ -136,6 +144,31 @@ struct FullShowScene {
     }
 };
 
+void DrawFrame(FullShowScene& scene, ZGfxFrame& frame)
+{
+    scene.show.PrepareFrame();
+    scene.device->BeginScene();
+    scene.show.RenderShow();
+    scene.device->EndScene();
+    scene.device->Present(nullptr, nullptr, nullptr, nullptr);
+    scene.device->GetPresentedFrame(&frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+}
+
+// This thread's processor time: on a shared machine the wall clock of a short
+// step also holds the time other programs had the core.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 void BM_PanelEditOn64Layers(benchmark::State& state) {
     static FullShowScene scene;
     if (!scene.ready) {
@@ -144,27 +177,40 @@ void BM_PanelEditOn64Layers(benchmark::State& state) {
     }
     const zplat::WindowHandle edit = zplat::GetDlgItem(scene.hooks.panel, kPanelEditZ);
     ZGfxFrame frame;
+    DrawFrame(scene, frame);  // every layer built before the first timing
     int edits = 0;
+    double withEdit = 0.0, frameOnly = 0.0, editOnly = 0.0, editCpu = 0.0;
     for (auto _ : state) {
         // A different value each time, so that every edit really stores.
         const std::string typed = std::to_string(300 + (edits % 200));
-        if (state.range(0) & 1)
-            zplat::SetWindowText(edit, std::u16string(typed.begin(), typed.end()));
-        scene.show.SetShowTime(scene.show.GetShowTime());
-        if (!(state.range(0) & 2)) { ++edits; continue; }
-        scene.show.PrepareFrame();
-        scene.device->BeginScene();
-        scene.show.RenderShow();
-        scene.device->EndScene();
-        scene.device->Present(nullptr, nullptr, nullptr, nullptr);
-        scene.device->GetPresentedFrame(&frame);
-        benchmark::DoNotOptimize(frame.pixels.data());
+        auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
+        zplat::SetWindowText(edit, std::u16string(typed.begin(), typed.end()));
+        editCpu += ThreadCpuSeconds() - cpuStart;
+        editOnly += Seconds(start);
+        DrawFrame(scene, frame);
+        const double figure = Seconds(start);
         ++edits;
+        start = std::chrono::steady_clock::now();
+        DrawFrame(scene, frame);
+        const double reference = Seconds(start);
+        withEdit += figure;
+        frameOnly += reference;
+        state.SetIterationTime(figure);
     }
-    state.counters["edits_per_s"] = benchmark::Counter(edits, benchmark::Counter::kIsRate);
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0) {
+        state.counters["frame_only_ms"] = frameOnly / n * 1e3;
+        state.counters["edit_only_ms"] = editOnly / n * 1e3;
+        state.counters["edit_cpu_ms"] = editCpu / n * 1e3;
+        state.counters["ratio"] = frameOnly > 0.0 ? withEdit / frameOnly : 0.0;
+    }
     const float z = scene.edited->GetValue(0).z;
-    if ((state.range(0) & 1) && (z < 300.0f || z >= 500.0f)) state.SkipWithError("the typed value did not reach the layer");
+    if (z < 300.0f || z >= 500.0f)
+        state.SkipWithError("the typed value did not reach the layer");
+    if (scene.show.GetUndoRing().GetCount() < 2)
+        state.SkipWithError("the edits wrote no undo snapshot");
 }
-BENCHMARK(BM_PanelEditOn64Layers)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PanelEditOn64Layers)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 }  // namespace

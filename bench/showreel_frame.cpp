@@ -111,7 +111,10 @@ void BM_ShowreelFrameLoopHd(benchmark::State& state)
         state.SkipWithError("no device");
         return;
     }
+    // The client area (which the device renders) made exactly full HD.
     zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 1920, 1080});
+    const zplat::Rect client = zplat::GetClientRect(app.GetRenderWindow());
+    zplat::MoveWindow(app.GetRenderWindow(), {0, 0, 1920 + 1920 - client.Width(), 1080 + 1080 - client.Height()});
     app.HandleSizeChange();
     app.SetLooping(true);
     app.Play(0);

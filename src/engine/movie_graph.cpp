@@ -159,6 +159,12 @@ bool ZMovieGraph::IsFrameTaken()
     return true;
 }
 
+void ZMovieGraph::WaitFrameTaken(int ms)
+{
+    if (m_renderer)
+        m_renderer->WaitFrameTaken(ms);
+}
+
 bool ZMovieGraph::Stop()
 {
     return m_mediaControl && SUCCEEDED(m_mediaControl->Stop());

@@ -21,6 +21,9 @@ public:
     HRESULT Start(int timeMs);
     void SeekFrame(int timeMs);
     bool IsFrameTaken();
+    // Waits up to ms milliseconds, returning as soon as the renderer has taken the
+    // frame a seek asked for (at once without a renderer).
+    void WaitFrameTaken(int ms);
     bool Stop();
     bool SetPosition(double seconds);
     int GetPosition();

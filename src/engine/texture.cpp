@@ -221,11 +221,13 @@ void ZTexture::SeekFrameExact(int timeMs)
         return;
     m_movieGraph->SeekFrame(timeMs % m_duration);
     const std::uint32_t started = zplat::MillisecondClock();
-    zplat::SleepMs(5);
+    // Each pause of up to 5 ms ends as soon as the frame is in the texture: an
+    // export does not wait longer than the decoding takes.
+    m_movieGraph->WaitFrameTaken(5);
     while (!m_movieGraph->IsFrameTaken())
     {
         if (zplat::ElapsedMs(zplat::MillisecondClock(), started) >= 2000)
             break;
-        zplat::SleepMs(5);
+        m_movieGraph->WaitFrameTaken(5);
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/texture_renderer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,6 +128,12 @@ int TextureRenderer::GetTakeFrameState() const
     return m_takeFrame;
 }
 
+bool TextureRenderer::WaitFrameTaken(int ms) const
+{
+    std::unique_lock<std::mutex> lock(m_frameLock);
+    return m_frameTaken.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms), [this] { return m_takeFrame == -1; });
+}
+
 HRESULT TextureRenderer::DoRenderSample(IMediaSample* sample)
 {
     // The state is checked and changed with the copy under one lock, so the main
@@ -155,6 +162,9 @@ HRESULT TextureRenderer::DoRenderSample(IMediaSample* sample)
     if (FAILED(m_texture->UnlockRect(0)))
         return E_FAIL;
     if (single)
+    {
         m_takeFrame = -1;
+        m_frameTaken.notify_all();
+    }
     return S_OK;
 }

@@ -4,6 +4,7 @@
 // scales (the texture may be larger than the video).
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/gfx/d3d_device.h"
@@ -27,6 +28,9 @@ public:
     // once the frame that set it is completely in the texture.
     void SetTakeFrameState(int state);
     int GetTakeFrameState() const;
+    // Waits up to ms milliseconds for the state -1 (the single frame is in the
+    // texture); true once it is.
+    bool WaitFrameTaken(int ms) const;
 
     IDirect3DTexture9* GetTexture() const { return m_texture; }
     int GetVideoWidth() const { return m_videoWidth; }
@@ -42,6 +46,7 @@ protected:
 
 private:
     mutable std::mutex m_frameLock;
+    mutable std::condition_variable m_frameTaken;  // the state became -1
     int m_takeFrame = 1;
     IDirect3DDevice9* m_device;  // not owned
     IDirect3DTexture9* m_texture = nullptr;

@@ -25,7 +25,7 @@ void Error(const ZString& text) { ShowErrorBox(text); }
 
 }  // namespace
 
-HRESULT ZAviExportGraph::Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
+HRESULT ZAviExportGraph::Build(ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
                                const ZString& shownPath)
 {
     if (!grabber || path.isEmpty()) return E_FAIL;
@@ -123,6 +123,8 @@ HRESULT ZAviExportGraph::Run() { return m_control ? m_control->Run() : E_FAIL; }
 HRESULT ZAviExportGraph::Stop() { return m_control ? m_control->Stop() : E_FAIL; }
 
 bool ZAviExportGraph::PushFrame() { return m_source ? m_source->PushFrame() : false; }
+
+bool ZAviExportGraph::WaitAllWritten() { return m_source ? m_source->WaitAllWritten() : false; }
 
 void ZAviExportGraph::Release()
 {

@@ -19,11 +19,14 @@ public:
     // 0 on success; an empty encoder name means uncompressed. The movie is written to
     // path; messages name shownPath instead when one is given (the file the user chose,
     // while the movie goes to a temporary name beside it).
-    HRESULT Build(const ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
+    HRESULT Build(ZFrameGrabber* grabber, const ZString& path, float fps, const ZString& encoderName,
                   const ZString& shownPath = ZString());
     HRESULT Run();
     HRESULT Stop();
+    // Hands the grabber's finished picture over; it is written while the next is drawn.
     bool PushFrame();
+    // Waits until every picture handed over is written; false (reported) when one failed.
+    bool WaitAllWritten();
     // Releases the source filter, the media control and the graph, in this order.
     void Release();
 

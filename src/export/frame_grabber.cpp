@@ -64,28 +64,38 @@ bool ZFrameGrabber::CaptureWindow(int surface)
     if (surface != 0 && surface != 1) return false;
     Surface& s = m_surface[surface];
     if (!s.Exists() || !m_window) return false;
-    if (!m_window->GetPresentedFrame(&m_frame)) return false;
-    const int fw = m_frame.width, fh = m_frame.height;
-    if (fw < 0 || fh < 0 || m_frame.pixels.size() < std::size_t(fw) * std::size_t(fh) * 4) return false;
+    // The device's own frame is read in place where it lends it: one pass from the
+    // device's pixels into the surface, no copy of the whole frame first.
+    const ZGfxFrame* frame = m_window->PeekPresentedFrame();
+    if (!frame) {
+        if (!m_window->GetPresentedFrame(&m_frame)) return false;
+        frame = &m_frame;
+    }
+    const int fw = frame->width, fh = frame->height;
+    if (fw < 0 || fh < 0 || frame->pixels.size() < std::size_t(fw) * std::size_t(fh) * 4) return false;
     const int bpp = s.bits / 8;
     const int copyWidth = fw < m_width ? fw : m_width;
     // Client row y0 + k (counted from the top) becomes the surface's row k from the top.
     for (int k = 0; k < m_height; ++k) {
         std::uint8_t* dst = s.Row(m_height - 1 - k);
-        std::memset(dst, 0, std::size_t(s.stride));
         const int clientRow = m_y0 + k;
-        const int frameRow = fh - 1 - clientRow;
-        if (clientRow < 0 || frameRow < 0 || frameRow >= fh) continue;  // outside the window: black
-        const std::uint8_t* src = m_frame.pixels.data() + std::size_t(frameRow) * std::size_t(fw) * 4;
+        const int frameRow = frame->topRowFirst ? clientRow : fh - 1 - clientRow;
+        if (clientRow < 0 || frameRow < 0 || frameRow >= fh || copyWidth <= 0) {
+            std::memset(dst, 0, std::size_t(s.stride));  // outside the window: black
+            continue;
+        }
+        const std::uint8_t* src = frame->pixels.data() + std::size_t(frameRow) * std::size_t(fw) * 4;
         if (bpp == 4) {
             std::memcpy(dst, src, std::size_t(copyWidth) * 4);
         } else {
-            for (int x = 0; x < copyWidth; ++x) {
-                dst[x * 3 + 0] = src[x * 4 + 0];
-                dst[x * 3 + 1] = src[x * 4 + 1];
-                dst[x * 3 + 2] = src[x * 4 + 2];
-            }
+            // Four bytes stored for every three kept: each store's last byte is the
+            // next pixel's first; the row's last pixel is stored on its own so that
+            // nothing is written past the row.
+            for (int x = 0; x + 1 < copyWidth; ++x) std::memcpy(dst + x * 3, src + x * 4, 4);
+            std::memcpy(dst + (copyWidth - 1) * 3, src + (copyWidth - 1) * 4, 3);
         }
+        // The padding, and what lies right of a narrower frame, is black.
+        std::memset(dst + std::size_t(copyWidth) * bpp, 0, std::size_t(s.stride) - std::size_t(copyWidth) * bpp);
     }
     return true;
 }
@@ -113,6 +123,26 @@ bool ZFrameGrabber::ReadRow(int scanLine, std::uint8_t* dest) const
 {
     if (!dest) return false;
     return ReadSurfaceRow(scanLine, dest, m_half ? 2 : 0);
+}
+
+bool ZFrameGrabber::TakePicture(std::vector<std::uint8_t>& picture)
+{
+    Surface& s = m_surface[m_half ? 2 : 0];
+    const std::size_t size = std::size_t(s.stride) * std::size_t(s.height);
+    if (!m_ok || !s.Exists() || s.pixels.size() != size) {
+        picture.clear();
+        return false;
+    }
+    // Every row of the finished surface is written again before the next picture
+    // is finished, so the storage it gets back may hold anything.
+    try {
+        picture.resize(size);
+    } catch (const std::bad_alloc&) {
+        picture.clear();
+        return false;
+    }
+    s.pixels.swap(picture);
+    return true;
 }
 
 bool ZFrameGrabber::FieldOperation(RowOp op, int fieldMode)

@@ -35,6 +35,11 @@ public:
     ZGrabResult GrabFrame();
     // One row of the finished picture (the half-size one when halving).
     bool ReadRow(int scanLine, std::uint8_t* dest) const;
+    // Hands the finished picture over without copying it: its rows (stored
+    // bottom-up, GetPictureStride bytes each) go into picture, and the grabber keeps
+    // picture's old storage for the next one (any size: it is made to fit). False,
+    // leaving picture empty, when there is no picture to give.
+    bool TakePicture(std::vector<std::uint8_t>& picture);
     // One row of a surface (0 picture, 1 second pass, 2 half size); dest holds one
     // row of that surface's bit count padded to a multiple of 4 bytes.
     bool ReadSurfaceRow(int scanLine, std::uint8_t* dest, int surface) const;

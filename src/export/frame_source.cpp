@@ -12,6 +12,11 @@ void ZDeviceFrameSource::QuerySize(int& width, int& height)
         m_clientSize(width, height);
         return;
     }
+    if (const ZGfxFrame* presented = PeekPresentedFrame()) {
+        width = presented->width;
+        height = presented->height;
+        return;
+    }
     ZGfxFrame frame;
     if (m_device && m_device->GetPresentedFrame(&frame)) {
         width = frame.width;
@@ -36,4 +41,9 @@ int ZDeviceFrameSource::GetClientHeight()
 bool ZDeviceFrameSource::GetPresentedFrame(ZGfxFrame* frame)
 {
     return m_device && frame && m_device->GetPresentedFrame(frame);
+}
+
+const ZGfxFrame* ZDeviceFrameSource::PeekPresentedFrame()
+{
+    return m_device ? m_device->PeekPresentedFrame() : nullptr;
 }

@@ -16,6 +16,10 @@ public:
     // The last presented frame: rows bottom-up (row 0 is the bottom of the client
     // area), 4 bytes per pixel B, G, R, A. False before the first present.
     virtual bool GetPresentedFrame(ZGfxFrame* frame) = 0;
+    // The last presented frame where the source can lend it without a copy (rows
+    // as its topRowFirst says, alpha not to be relied on), else null: the grabber
+    // then asks GetPresentedFrame. Valid until the next present.
+    virtual const ZGfxFrame* PeekPresentedFrame() { return nullptr; }
 };
 
 // The render device's presented frame. The client size comes from the window
@@ -28,6 +32,7 @@ public:
     int GetClientWidth() override;
     int GetClientHeight() override;
     bool GetPresentedFrame(ZGfxFrame* frame) override;
+    const ZGfxFrame* PeekPresentedFrame() override;
 
 private:
     void QuerySize(int& width, int& height);

@@ -125,6 +125,9 @@ bool ZAviMovieExporter::AddFrame()
 bool ZAviMovieExporter::Finish()
 {
     if (m_graph) {
+        // The pictures still queued are written first; one that fails fails the
+        // export (reported like a frame refused on the way).
+        if (!m_failed && m_framesStored > 0 && !m_graph->WaitAllWritten()) m_failed = true;
         // Stopping ends the stream; the multiplexer finishes the file and the
         // writer puts it in place.
         if (zplat::ds::Failed(m_graph->Stop())) m_finishFailed = true;

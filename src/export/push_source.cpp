@@ -34,11 +34,12 @@ ZPushSourcePin::ZPushSourcePin(HRESULT* hr, ZPushSource* filter, float fps)
 ZPushSourcePin::~ZPushSourcePin()
 {
     // The streaming thread uses our events: it must be gone before they are.
+    m_stopping = true;
     m_stop.Set();
     CSourceStream::Inactive();
 }
 
-void ZPushSourcePin::SetFormat(const ZFrameGrabber* grabber)
+void ZPushSourcePin::SetFormat(ZFrameGrabber* grabber)
 {
     m_grabber = grabber;
     if (!grabber) return;
@@ -99,37 +100,83 @@ HRESULT ZPushSourcePin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PRO
     return actual.cbBuffer >= want.cbBuffer ? S_OK : E_FAIL;
 }
 
-HRESULT ZPushSourcePin::CopyFrame(IMediaSample* sample)
+HRESULT ZPushSourcePin::CopyFrame(const std::vector<std::uint8_t>& picture, IMediaSample* sample)
 {
     std::uint8_t* buffer = nullptr;
-    if (Failed(sample->GetPointer(&buffer)) || !buffer || !m_grabber || !m_grabber->IsOk()) return E_FAIL;
+    if (Failed(sample->GetPointer(&buffer)) || !buffer) return E_FAIL;
     const int stride = GetStride();
-    if (long(stride) * long(m_height) > sample->GetSize()) return E_FAIL;
-    for (int i = 0; i < m_height; ++i)
-        if (!m_grabber->ReadRow(i, buffer + std::size_t(i) * std::size_t(stride))) return E_FAIL;
+    const std::size_t size = std::size_t(stride) * std::size_t(m_height);
+    // An empty picture is one the main thread could not take.
+    if (picture.empty() || picture.size() != size || long(size) > sample->GetSize()) return E_FAIL;
+    std::memcpy(buffer, picture.data(), size);
     // The sample carries exactly the picture, not the spare room of its buffer.
-    return sample->SetActualDataLength(stride * m_height);
+    return sample->SetActualDataLength(long(size));
+}
+
+void ZPushSourcePin::NoteDelivered()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (!m_delivering) return;
+        m_delivering = false;
+        --m_unwritten;
+    }
+    m_frameConsumed.Set();
+}
+
+bool ZPushSourcePin::Unwritten()
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_unwritten > 0;
 }
 
 HRESULT ZPushSourcePin::FillBuffer(IMediaSample* sample)
 {
-    const std::uint32_t wait = WaitForAny({&m_stop, &m_frameReady}, g_waitTimeoutMs);
-    if (wait == WAIT_OBJECT_0) return S_FALSE;
-    if (wait != WAIT_OBJECT_0 + 1) return E_FAIL;
+    // Asked for the next picture, the loop has delivered the last one.
+    NoteDelivered();
+    std::vector<std::uint8_t> picture;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            if (!m_queue.empty()) {
+                picture.swap(m_queue.front());
+                m_queue.pop_front();
+                break;
+            }
+        }
+        const std::uint32_t wait = WaitForAny({&m_stop, &m_frameReady}, g_waitTimeoutMs);
+        if (wait == WAIT_OBJECT_0) {
+            m_streamEnded = true;
+            return S_FALSE;
+        }
+        if (wait != WAIT_OBJECT_0 + 1) {
+            m_streamEnded = true;
+            return E_FAIL;
+        }
+    }
     REFERENCE_TIME start = m_currentTime;
     REFERENCE_TIME end = m_currentTime + m_frameDuration;
     m_currentTime += m_frameDuration;
     sample->SetTime(&start, &end);
     sample->SetSyncPoint(true);
-    const HRESULT hr = CopyFrame(sample);
+    const HRESULT hr = CopyFrame(picture, sample);
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (Succeeded(hr)) {
+            m_delivering = true;
+        } else {
+            --m_unwritten;
+        }
+        if (!picture.empty()) m_spare.push_back(std::move(picture));
+    }
     if (Failed(hr)) {
         // No garbage frame goes into the file: the stream ends with the error and
         // the waiting main thread learns it at once.
         m_copyFailed = true;
+        m_streamEnded = true;
         m_frameConsumed.Set();
         return hr;
     }
-    m_frameConsumed.Set();
     return S_OK;
 }
 
@@ -138,31 +185,100 @@ void ZPushSourcePin::OnDeliveryFailed()
     // A waiting main thread learns at once that its picture will never be taken,
     // instead of after the full wait.
     m_deliveryFailed = true;
+    m_streamEnded = true;
     m_frameConsumed.Set();
 }
 
-bool ZPushSourcePin::WaitFrameConsumed()
+bool ZPushSourcePin::QueueFrame()
 {
+    if (m_copyFailed) return false;
+    // Room first: a full queue waits for the streaming thread to write a picture.
+    for (;;) {
+        if (m_deliveryFailed) return WaitFrameConsumed();
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            if (m_unwritten < kPicturesInFlight) break;
+        }
+        if (m_streamEnded) return RefuseFrame();
+        const Consumed c = WaitConsumed();
+        if (c == Consumed::Stopped) return true;  // stopping: the picture is not wanted
+        if (c == Consumed::Failed) return false;
+    }
+    std::vector<std::uint8_t> picture;
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (!m_spare.empty()) {
+            picture.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    // A picture that cannot be taken goes as an empty one: the streaming thread
+    // ends the stream with the error, and no garbage frame is written.
+    const bool taken = m_grabber && m_grabber->IsOk() && m_grabber->TakePicture(picture);
+    if (!taken) picture.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.push_back(std::move(picture));
+        ++m_unwritten;
+    }
+    m_frameReady.Set();
+    // A stream that still takes pictures writes this one while the next is drawn;
+    // otherwise the picture is waited for as it would be taken at once.
+    if (taken && !m_streamEnded) return true;
+    return WaitFrameConsumed();
+}
+
+bool ZPushSourcePin::WaitAllWritten()
+{
+    while (Unwritten()) {
+        if (m_copyFailed) return false;
+        // Pictures that a stream which has ended never takes are lost.
+        if (m_deliveryFailed || m_streamEnded) return RefuseFrame();
+        const Consumed c = WaitConsumed();
+        if (c == Consumed::Stopped) break;
+        if (c == Consumed::Failed) return false;
+    }
+    return !m_copyFailed && !m_deliveryFailed;
+}
+
+bool ZPushSourcePin::RefuseFrame()
+{
+    if (m_copyFailed) return false;
+    ShowErrorBox(ZString(u"Error exporting frame. Maybe you run out of diskspace."));
+    return false;
+}
+
+ZPushSourcePin::Consumed ZPushSourcePin::WaitConsumed()
+{
+    if (m_stopping) return Consumed::Stopped;
     const std::uint32_t wait =
         m_deliveryFailed ? WAIT_TIMEOUT : WaitForAny({&m_stop, &m_frameConsumed}, g_waitTimeoutMs);
-    if (m_copyFailed) return false;
-    if (wait == WAIT_OBJECT_0) return true;  // stopped
+    if (m_copyFailed) return Consumed::Failed;
+    if (wait == WAIT_OBJECT_0) return Consumed::Stopped;
     if (wait != WAIT_OBJECT_0 + 1 || m_deliveryFailed) {
-        ShowErrorBox(ZString(u"Error exporting frame. Maybe you run out of diskspace."));
-        return false;
+        RefuseFrame();
+        return Consumed::Failed;
     }
-    return true;
+    return Consumed::Yes;
 }
+
+bool ZPushSourcePin::WaitFrameConsumed() { return WaitConsumed() != Consumed::Failed; }
 
 HRESULT ZPushSourcePin::Inactive()
 {
+    // What was queued is written before the stream ends (downstream stops after
+    // its source): every picture handed over is in the movie exactly once.
+    while (!m_streamEnded && !m_stopping && Unwritten()) {
+        if (WaitForAny({&m_frameConsumed}, g_waitTimeoutMs) != WAIT_OBJECT_0) break;
+    }
+    m_stopping = true;
     m_stop.Set();
     return CSourceStream::Inactive();
 }
 
 HRESULT ZPushSourcePin::Notify(IBaseFilter*, long) { return E_FAIL; }
 
-ZPushSource::ZPushSource(const ZFrameGrabber* grabber, float fps, HRESULT* hr)
+ZPushSource::ZPushSource(ZFrameGrabber* grabber, float fps, HRESULT* hr)
     : CSource(u"PushSource", GUID_NULL)
 {
     HRESULT result = S_OK;
@@ -181,9 +297,6 @@ ZPushSource::ZPushSource(const ZFrameGrabber* grabber, float fps, HRESULT* hr)
     if (hr) *hr = result;
 }
 
-bool ZPushSource::PushFrame()
-{
-    if (!m_pin) return false;
-    m_pin->SignalFrameReady();
-    return m_pin->WaitFrameConsumed();
-}
+bool ZPushSource::PushFrame() { return m_pin && m_pin->QueueFrame(); }
+
+bool ZPushSource::WaitAllWritten() { return m_pin && m_pin->WaitAllWritten(); }

@@ -67,7 +67,7 @@ bool ZTextTableFile::Close()
     if (m_closed)
         return !m_write || GetError() == zplat::FileError::None;
     m_closed = true;
-    m_pending = ZString();
+    m_pending.clear();
     return m_file->Close();
 }
 
@@ -179,11 +179,19 @@ ZString ZTextTableFile::EncodeToken(const ZString& text)
     return out;
 }
 
-void ZTextTableFile::AppendToken(const ZString& token)
+void ZTextTableFile::AppendToken(std::u16string_view token)
 {
-    if (!m_pending.isEmpty())
-        m_pending.AppendChar(u'\t');
-    m_pending.Append(token);
+    if (!m_pending.empty())
+        m_pending.push_back(u'\t');
+    m_pending.append(token);
+}
+
+void ZTextTableFile::AppendAscii(const std::string& token)
+{
+    if (!m_pending.empty())
+        m_pending.push_back(u'\t');
+    for (char c : token)
+        m_pending.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
 void ZTextTableFile::WriteString(const ZString& text)
@@ -191,35 +199,44 @@ void ZTextTableFile::WriteString(const ZString& text)
     if (!m_write || m_closed)
         return;
     if (text.isEmpty()) {
-        m_pending.Append(u"\t\"\"");  // also at the start of a line
+        m_pending.append(u"\t\"\"");  // also at the start of a line
         return;
     }
     if (text.GetLength() == 1 && text.GetAt(0) == u'\t') {
-        m_pending.AppendChar(u'\t');
+        m_pending.push_back(u'\t');
         return;
     }
-    AppendToken(EncodeToken(text));
+    // Most tokens (tags, codes, plain words) need neither escapes nor quotes.
+    const std::u16string_view units = text.View();
+    bool plain = units.front() != u'"';
+    for (char16_t c : units)
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+            plain = false;
+    if (plain)
+        AppendToken(units);
+    else
+        AppendToken(EncodeToken(text).View());
 }
 
 void ZTextTableFile::WriteInt(int value)
 {
     if (!m_write || m_closed)
         return;
-    AppendToken(ZString::FromUtf8(FormatInt(value)));
+    AppendAscii(FormatInt(value));
 }
 
 void ZTextTableFile::WriteFloat(float value)
 {
     if (!m_write || m_closed)
         return;
-    AppendToken(ZString::FromUtf8(FormatFloatG(static_cast<double>(value))));
+    AppendAscii(FormatFloatG(static_cast<double>(value)));
 }
 
 void ZTextTableFile::WriteBool(bool value)
 {
     if (!m_write || m_closed)
         return;
-    AppendToken(ZString(value ? u"Y" : u"N"));
+    AppendToken(value ? u"Y" : u"N");
 }
 
 void ZTextTableFile::WriteVector(float x, float y, float z)
@@ -234,17 +251,15 @@ void ZTextTableFile::EndLine(const ZString& text)
     if (!m_write || m_closed)
         return;
     if (!text.isEmpty())
-        m_pending = text;
-    m_pending.Append(u"\r\n");
-    std::u16string_view units = m_pending.View();
-    std::string bytes;
-    bytes.resize(units.size() * 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+        m_pending.assign(text.View());
+    m_pending.append(u"\r\n");
+    m_lineBytes.resize(m_pending.size() * 2);
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        m_lineBytes[2 * i] = static_cast<char>(m_pending[i] & 0xFF);
+        m_lineBytes[2 * i + 1] = static_cast<char>(m_pending[i] >> 8);
     }
-    m_file->Write(bytes.data(), static_cast<int>(bytes.size()));
-    m_pending = ZString();
+    m_file->Write(m_lineBytes.data(), static_cast<int>(m_lineBytes.size()));
+    m_pending.clear();
 }
 
 void ZTextTableFile::WriteTagString(const ZString& tag, const ZString& value)

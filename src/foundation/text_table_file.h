@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class ZTextTableFile
 {
@@ -70,7 +72,8 @@ public:
 
 private:
     bool ReadUnit(char16_t& unit);
-    void AppendToken(const ZString& token);
+    void AppendToken(std::u16string_view token);
+    void AppendAscii(const std::string& token);
 
     ZString m_path;
     bool m_ok = false;
@@ -78,7 +81,10 @@ private:
     int m_lineLength = 0;
     std::unique_ptr<ZFile> m_file;
     std::unique_ptr<ZTokenizer> m_tokenizer;
-    ZString m_pending;
+    // The line being written, and its bytes: kept between lines so that a
+    // large file (every undo snapshot) is not one allocation per token.
+    std::u16string m_pending;
+    std::string m_lineBytes;
     bool m_write = false;
     bool m_utf16 = false;
     bool m_hasPushback = false;  // one unit read ahead after a lone CR

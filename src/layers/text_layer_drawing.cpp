@@ -82,8 +82,10 @@ bool ZTextLayer::HasCompanion() const
             return true;
         const ZPropertyTriple fa = other->GetValue(kFontSize), fb = m_current.values[kFontSize];
         const ZPropertyTriple sa = other->GetValue(kTextScale), sb = m_current.values[kTextScale];
-        if (other->GetText().isEqual(m_text) && other->GetChoice(1) != m_choice[1] && fa.x == fb.x &&
-            sa.x == sb.x && sa.y == sb.y && sa.z == sb.z)
+        // The numbers first: every layer asks this of every other in every
+        // frame, and only a rare match needs the texts compared.
+        if (other->GetChoice(1) != m_choice[1] && fa.x == fb.x && sa.x == sb.x && sa.y == sb.y &&
+            sa.z == sb.z && other->GetText().isEqual(m_text))
             return true;
     }
     return false;
@@ -204,8 +206,10 @@ bool ZTextLayer::LoadResources()
     ZLayer::LoadResources();
     CopyFromParent();
     const ZString text = GetDisplayText();
+    // Meshes built for this very text and key stay: a layer nothing changed in
+    // costs no rebuild in the frame.
     if (!text.isEmpty())
-        RebuildText(text);
+        EnsureCharacters(text);
     return true;
 }
 

@@ -5,9 +5,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <sys/wait.h>
@@ -409,6 +412,7 @@ struct Received {
     REFERENCE_TIME start, end;
     long length;
     bool sync;
+    int firstRed = -1;  // the red byte of the sample's first pixel
 };
 
 class RecordingSink final : public CBaseFilter
@@ -423,10 +427,17 @@ public:
         {
             const HRESULT hr = CBaseInputPin::Receive(sample);
             if (hr != S_OK) return hr;
+            {
+                // A held sink keeps the streaming thread here, as a slow disk would.
+                std::unique_lock<std::mutex> gate(m_sink->m_lock2);
+                m_sink->m_gate.wait(gate, [this] { return !m_sink->m_held; });
+            }
             Received r{};
             sample->GetTime(&r.start, &r.end);
             r.length = sample->GetActualDataLength();
             r.sync = sample->IsSyncPoint() == S_OK;
+            std::uint8_t* data = nullptr;
+            if (sample->GetPointer(&data) == S_OK && data && r.length >= 3) r.firstRed = data[2];
             std::lock_guard<std::mutex> lock(m_sink->m_lock2);
             m_sink->m_received.push_back(r);
             return S_OK;
@@ -450,10 +461,20 @@ public:
         return m_received;
     }
     std::atomic<bool> m_ended{false};
+    void Hold(bool held)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock2);
+            m_held = held;
+        }
+        m_gate.notify_all();
+    }
 
 private:
     CCritSec m_sinkLock;
     std::mutex m_lock2;
+    std::condition_variable m_gate;
+    bool m_held = false;
     Pin m_pin;
     std::vector<Received> m_received;
 };
@@ -465,7 +486,7 @@ struct PushGraph {
     ZPushSource* source = nullptr;
     RecordingSink* sink = nullptr;
 
-    bool Build(const ZFrameGrabber* grabber, float fps)
+    bool Build(ZFrameGrabber* grabber, float fps)
     {
         if (Failed(CoCreateInstance(CLSID_FilterGraph, IID_IGraphBuilder, reinterpret_cast<void**>(&builder))))
             return false;
@@ -514,6 +535,49 @@ TEST_F(AviExportTest, SamplesAreStampedOneFrameDurationApart)
             EXPECT_TRUE(got[std::size_t(i)].sync);
         }
     }
+}
+
+// The main thread goes on while the streaming thread writes: pictures wait in a
+// queue of three at most, a fourth waits for room, and stopping writes every
+// queued picture once, in order.
+TEST_F(AviExportTest, PicturesQueueWhileTheLastIsWrittenAndAllAreWrittenInOrder)
+{
+    MovieSource window(8, 2);
+    ZFrameGrabber grabber(&window, 0, 0, 8, 2, false, 0, false, false);
+    PushGraph g;
+    ASSERT_TRUE(g.Build(&grabber, 25.0f));
+    ASSERT_EQ(g.control->Run(), S_OK);
+    g.sink->Hold(true);
+    const int kInFlight = ZPushSourcePin::kPicturesInFlight;
+    for (int k = 0; k < kInFlight; ++k) {
+        ASSERT_EQ(grabber.GrabFrame(), ZGrabResult::Complete);
+        ASSERT_TRUE(g.source->PushFrame()) << k;  // at once, though nothing is written yet
+    }
+    ASSERT_EQ(grabber.GrabFrame(), ZGrabResult::Complete);
+    std::atomic<bool> pushed{false}, ok{false};
+    std::thread late([&] {
+        ok = g.source->PushFrame();
+        pushed = true;
+    });
+    // The picture beyond the queue waits for room (a while without it proves nothing
+    // wrong when the machine is slow; it only fails when the push did not wait).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(pushed) << "a fourth picture was taken while none was written";
+    g.sink->Hold(false);
+    late.join();
+    EXPECT_TRUE(ok);
+    for (int k = kInFlight + 1; k < 12; ++k) {
+        ASSERT_EQ(grabber.GrabFrame(), ZGrabResult::Complete);
+        ASSERT_TRUE(g.source->PushFrame()) << k;
+    }
+    g.control->Stop();  // the queued pictures are written first
+    const std::vector<Received> got = g.sink->Samples();
+    ASSERT_EQ(got.size(), 12u);
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(got[std::size_t(k)].firstRed, k) << "picture " << k << " in its place, once";
+        EXPECT_EQ(got[std::size_t(k)].start, k * REFERENCE_TIME(400000));
+    }
+    EXPECT_TRUE(g.sink->m_ended);
 }
 
 TEST_F(AviExportTest, FailedCopyEndsTheStreamWithoutAGarbageFrame)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export/frame_grabber.h"
 #include "export_test_support.h"
 
@@ -295,4 +297,104 @@ TEST_F(FrameGrabberTest, FrameSmallerThanTheWindowIsFilledWithBlack)
     EXPECT_EQ(Row(g, 3)[0], 50);
     EXPECT_EQ(Row(g, 3)[6], 0);
     EXPECT_EQ(Row(g, 0)[0], 0);
+}
+
+namespace {
+
+// Lends its frames in place, rows top first, as the render device does: one a
+// present, the last one stays.
+class LendingSource : public ZFrameSource
+{
+public:
+    LendingSource(int w, int h) : m_w(w), m_h(h) {}
+    void Present(const ZGfxFrame& bottomUp)
+    {
+        ZGfxFrame lent = bottomUp;
+        lent.topRowFirst = true;
+        const std::size_t rowBytes = std::size_t(bottomUp.width) * 4;
+        for (int y = 0; y < bottomUp.height; ++y)
+            std::copy_n(bottomUp.pixels.begin() + std::ptrdiff_t(std::size_t(bottomUp.height - 1 - y) * rowBytes),
+                        rowBytes, lent.pixels.begin() + std::ptrdiff_t(std::size_t(y) * rowBytes));
+        m_frames.push_back(std::move(lent));
+    }
+    int GetClientWidth() override { return m_w; }
+    int GetClientHeight() override { return m_h; }
+    bool GetPresentedFrame(ZGfxFrame*) override { return false; }  // never asked: the frame is lent
+    const ZGfxFrame* PeekPresentedFrame() override
+    {
+        if (m_frames.empty()) return nullptr;
+        if (m_next + 1 < m_frames.size()) return &m_frames[m_next++];
+        return &m_frames.back();
+    }
+
+private:
+    int m_w, m_h;
+    std::vector<ZGfxFrame> m_frames;
+    std::size_t m_next = 0;
+};
+
+}  // namespace
+
+// The device's own frame, read in place with its rows top first, gives the same
+// picture as a copied bottom-up one: padded rows, a frame narrower and lower than
+// the window (black beyond), both bit depths (colour then matte).
+TEST_F(FrameGrabberTest, LentTopFirstFrameGrabsLikeACopiedOne)
+{
+    const struct {
+        int windowW, windowH, frameW, frameH, y0, y1;
+        bool alpha;
+    } cases[] = {
+        {5, 6, 5, 6, 1, 5, false}, {8, 3, 8, 3, 0, 3, false}, {7, 5, 4, 3, 0, 5, false},
+        {5, 6, 5, 6, 1, 5, true},  {7, 5, 4, 3, 0, 5, true},  {1, 2, 1, 2, 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        const ZGfxFrame colour = Positional(c.frameW, c.frameH, 9, 200);
+        const ZGfxFrame matte = Positional(c.frameW, c.frameH, 7, 100);
+        FakeFrameSource copied(c.windowW, c.windowH);
+        LendingSource lent(c.windowW, c.windowH);
+        copied.Present(colour);
+        lent.Present(colour);
+        if (c.alpha) {
+            copied.Present(matte);
+            lent.Present(matte);
+        }
+        ZFrameGrabber a(&copied, 0, c.y0, c.windowW, c.y1, c.alpha, 0, false, false);
+        ZFrameGrabber b(&lent, 0, c.y0, c.windowW, c.y1, c.alpha, 0, false, false);
+        if (c.alpha) {
+            ASSERT_EQ(a.GrabFrame(), ZGrabResult::Incomplete);
+            ASSERT_EQ(b.GrabFrame(), ZGrabResult::Incomplete);
+        }
+        ASSERT_EQ(a.GrabFrame(), ZGrabResult::Complete);
+        ASSERT_EQ(b.GrabFrame(), ZGrabResult::Complete);
+        for (int s = 0; s < a.GetPictureHeight(); ++s)
+            EXPECT_EQ(Row(a, s), Row(b, s)) << c.windowW << "x" << c.windowH << " alpha " << c.alpha << " scan line " << s;
+    }
+}
+
+// Taking the finished picture hands its rows over without a copy and leaves the
+// grabber ready for the next one, whatever storage it gets back.
+TEST_F(FrameGrabberTest, TakenPictureHoldsTheRowsAndTheNextPictureIsWhole)
+{
+    FakeFrameSource window(5, 3);
+    window.Present(Positional(5, 3, 1));
+    window.Present(Positional(5, 3, 2));
+    ZFrameGrabber g(&window, 0, 0, 5, 3, false, 0, false, false);
+    ASSERT_EQ(g.GrabFrame(), ZGrabResult::Complete);
+    std::vector<std::vector<std::uint8_t>> rows1;
+    for (int s = 0; s < 3; ++s) rows1.push_back(Row(g, s));
+    std::vector<std::uint8_t> picture(7, 0xAB);  // the wrong size: made to fit
+    ASSERT_TRUE(g.TakePicture(picture));
+    ASSERT_EQ(picture.size(), std::size_t(g.GetPictureStride()) * 3);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(std::equal(rows1[std::size_t(s)].begin(), rows1[std::size_t(s)].end(),
+                               picture.begin() + std::ptrdiff_t(s * g.GetPictureStride())));
+    ASSERT_EQ(g.GrabFrame(), ZGrabResult::Complete);
+    for (int s = 0; s < 3; ++s) {
+        const std::vector<std::uint8_t> row = Row(g, s);
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(row[std::size_t(x * 3 + 2)], 2) << "the second picture, whole";
+        EXPECT_EQ(row[15], 0) << "padding";
+    }
+    ZFrameGrabber none(&window, 0, 0, 0, 0, false, 0, false, false);
+    EXPECT_FALSE(none.TakePicture(picture));
+    EXPECT_TRUE(picture.empty());
 }

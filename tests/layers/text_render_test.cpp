@@ -87,3 +87,60 @@ TEST_F(TextRenderTest, TheDefaultTextIsDrawnLitInTheMiddle)
     layer->ReleaseResources();
     EXPECT_EQ(meshes.GetSlot(0), nullptr);
 }
+
+namespace {
+
+// Loads and draws every text layer of the show in one frame, as the render order does.
+bool DrawLayers(ZShow& show, ZGfxFrame& frame)
+{
+    IDirect3DDevice9* device = SharedDevice();
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.785398f, 1.0f, 1.0f, 10000.0f);
+    g_RenderDevice.SetViewMatrix(view);
+    g_RenderDevice.SetProjectionMatrix(projection);
+    g_RenderDevice.SetAmbientColour(0.3f, 0.3f, 0.3f);
+    g_RenderDevice.SetLight(0, 1, 1, 1, 0, 200, -300);
+    g_RenderDevice.ClearTargetAndDepth(0xFF000040);
+    device->BeginScene();
+    for (int i = 1; i < show.GetLayerCount(); ++i)
+    {
+        show.GetLayer(i)->LoadResources();
+        show.GetLayer(i)->Render();
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return device->GetPresentedFrame(&frame);
+}
+
+}  // namespace
+
+TEST_F(TextRenderTest, AfterAnEditToOneLayerTheFrameIsTheOneAFullRebuildDraws)
+{
+    const char16_t* texts[] = {u"AB", u"CD", u"EF", u"GH"};
+    ZTextLayer* layers[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        layers[i] = new ZTextLayer(&show, texts[i], 1, 0.5f + 0.1f * i, 1, u"DejaVu Sans", 19, -1, ZString());
+        ASSERT_TRUE(show.AddLayer(layers[i]));
+        layers[i]->SetValue(0, ZPropertyTriple{(i % 2) * 120.0f - 60.0f, (i / 2) * 80.0f - 40.0f, 400.0f});
+    }
+    ZGfxFrame first;
+    ASSERT_TRUE(DrawLayers(show, first));
+    // One layer changes: a new text, a new bevel (part of its glyph key) and a new place.
+    layers[2]->SetText(u"XY");
+    layers[2]->SetValue(13, ZPropertyTriple{2.0f, 0.5f, 0.0f});
+    layers[2]->SetValue(0, ZPropertyTriple{-70.0f, 50.0f, 380.0f});
+    ZGfxFrame edited;
+    ASSERT_TRUE(DrawLayers(show, edited));
+    EXPECT_NE(edited.pixels, first.pixels);
+    EXPECT_TRUE(layers[2]->GetTextEngine().GetText().isEqual(u"XY"));
+    // Every layer built again from nothing draws the very same picture.
+    for (ZTextLayer* layer : layers)
+        layer->ReleaseResources();
+    ZGfxFrame rebuilt;
+    ASSERT_TRUE(DrawLayers(show, rebuilt));
+    ASSERT_EQ(rebuilt.width, edited.width);
+    EXPECT_TRUE(rebuilt.pixels == edited.pixels);
+}

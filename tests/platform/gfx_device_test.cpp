@@ -1,6 +1,8 @@
 // Render tests of the headless device: exact pixels of small scenes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -552,6 +554,56 @@ TEST_F(GfxDevice, TextureLockedOnAnotherThreadShows) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TexVertex));
     PresentFrame();
     EXPECT_EQ(rgb(50, 50), 0xFF808080u);
+    device->SetTexture(0, nullptr);
+    tex->Release();
+}
+
+// A movie's texture: while the decoder thread holds a DISCARD lock to write the
+// next frame, the device thread draws the last one without waiting for it.
+TEST_F(GfxDevice, DynamicTextureDrawsItsLastFrameWhileTheNextIsWritten) {
+    Plain2D();
+    device->SetFVF(kTexFvf);
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex, nullptr),
+              D3D_OK);
+    auto fill = [tex](DWORD colour) {
+        D3DLOCKED_RECT lr{};
+        if (tex->LockRect(0, &lr, nullptr, D3DLOCK_DISCARD) != D3D_OK) return false;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) reinterpret_cast<DWORD*>(static_cast<char*>(lr.pBits) + y * lr.Pitch)[x] = colour;
+        return true;
+    };
+    std::atomic<bool> writing{false}, drawn{false};
+    std::thread decoder([&] {
+        EXPECT_TRUE(fill(0xFFFF0000u));
+        EXPECT_EQ(tex->UnlockRect(0), D3D_OK);
+        EXPECT_TRUE(fill(0xFF00FF00u));  // held until the device thread has drawn
+        writing = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!drawn && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(tex->UnlockRect(0), D3D_OK);
+    });
+    while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(tex->UnlockRect(0), D3DERR_INVALIDCALL);  // not this thread's lock
+    device->SetTexture(0, tex);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const D3DCOLOR w = 0xFFFFFFFF;
+    const TexVertex v[6] = {{-1, 1, 0, w, 0, 0}, {1, 1, 0, w, 1, 0},  {-1, -1, 0, w, 0, 1},
+                            {1, 1, 0, w, 1, 0},  {1, -1, 0, w, 1, 1}, {-1, -1, 0, w, 0, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TexVertex));
+    drawn = true;
+    PresentFrame();
+    auto rgb = [&](int x, int y) { GfxPixel p = At(x, y); return D3DCOLOR_ARGB(p.a, p.r, p.g, p.b); };
+    EXPECT_EQ(rgb(30, 30), 0xFFFF0000u);
+    decoder.join();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TexVertex));
+    PresentFrame();
+    EXPECT_EQ(rgb(30, 30), 0xFF00FF00u);
+    // A lock for reading afterwards sees the frame that was drawn last.
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<DWORD*>(lr.pBits), 0xFF00FF00u);
+    tex->UnlockRect(0);
     device->SetTexture(0, nullptr);
     tex->Release();
 }

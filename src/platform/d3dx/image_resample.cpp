@@ -304,6 +304,10 @@ struct AcrossTable {
     std::size_t taps = 0;
     std::vector<UINT> index;
     std::vector<Texel4> weight;
+    // With two taps: whether texel x reads two neighbours (index, index + 1),
+    // and then its two weights, each in four lanes (8 floats a texel).
+    std::vector<std::uint8_t> neighbours;
+    std::vector<float> pairWeight;
 };
 
 AcrossTable MakeAcrossTable(const AxisTaps& axis, UINT width)
@@ -320,6 +324,17 @@ AcrossTable MakeAcrossTable(const AxisTaps& axis, UINT width)
             table.index[t * width + x] = real ? axis.taps[at].index : axis.taps[axis.first[x]].index;
             table.weight[t * width + x].v = _mm_set1_ps(real ? axis.taps[at].weight : 0.0f);
         }
+    if (table.taps == 2) {
+        table.neighbours.assign(width, 0);
+        table.pairWeight.assign(std::size_t(8) * width, 0.0f);
+        for (UINT x = 0; x < width; ++x) {
+            const std::size_t at = axis.first[x];
+            if (axis.first[x + 1] - at != 2 || axis.taps[at + 1].index != axis.taps[at].index + 1) continue;
+            table.neighbours[x] = 1;
+            std::fill_n(table.pairWeight.begin() + 8 * std::ptrdiff_t(x), 4, axis.taps[at].weight);
+            std::fill_n(table.pairWeight.begin() + 8 * std::ptrdiff_t(x) + 4, 4, axis.taps[at + 1].weight);
+        }
+    }
     return table;
 }
 
@@ -375,9 +390,56 @@ __attribute__((target("avx2"))) void ToFloatsAvx2(const std::uint32_t* pixels, U
 }
 
 // Two destination texels at a time.
+// Two taps everywhere (a picture grown across): the texels are read straight
+// from the row, a neighbouring pair in one go, and the two products of a
+// destination texel summed across the register's halves (first product plus
+// second, as SumAcross adds them). Texels whose taps are not neighbours (the
+// edges) are summed from their taps one by one.
+// Two neighbouring texels of a row as floats: the first in the low half.
+__attribute__((target("avx2"))) inline __m256 NeighbourFloats(const std::uint32_t* texels)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels))));
+}
+
+// One texel of two taps, each tap's texel turned into floats where it is read.
+inline void AcrossTwoTaps(const std::uint32_t* pixels, const AcrossTable& across, UINT x, Texel4* to)
+{
+    const UINT width = across.width;
+    const __m128 c = _mm_add_ps(_mm_mul_ps(across.weight[x].v, Channels(pixels[across.index[x]])),
+                                _mm_mul_ps(across.weight[width + x].v, Channels(pixels[across.index[width + x]])));
+    to[x].v = _mm_cvtepi32_ps(Rounded(c));
+}
+
+__attribute__((target("avx2"))) void AcrossPairsAvx2(const std::uint32_t* pixels, const AcrossTable& across, Texel4* to)
+{
+    const UINT width = across.width;
+    const UINT* index = across.index.data();
+    const std::uint8_t* neighbours = across.neighbours.data();
+    const float* pairWeight = across.pairWeight.data();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    UINT x = 0;
+    for (; x + 2 <= width; x += 2) {
+        if (!neighbours[x] || !neighbours[x + 1]) {
+            AcrossTwoTaps(pixels, across, x, to);
+            AcrossTwoTaps(pixels, across, x + 1, to);
+            continue;
+        }
+        const __m256 a = _mm256_mul_ps(_mm256_loadu_ps(pairWeight + 8 * std::size_t(x)), NeighbourFloats(pixels + index[x]));
+        const __m256 b =
+            _mm256_mul_ps(_mm256_loadu_ps(pairWeight + 8 * std::size_t(x + 1)), NeighbourFloats(pixels + index[x + 1]));
+        const __m256 c = _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31));
+        _mm256_storeu_ps(reinterpret_cast<float*>(to + x), _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_add_ps(c, half))));
+    }
+    for (; x < width; ++x) AcrossTwoTaps(pixels, across, x, to);
+}
+
 __attribute__((target("avx2"))) void AcrossAvx2(const std::uint32_t* pixels, UINT srcWidth, const AcrossTable& across,
                                                 Texel4* line, Texel4* to)
 {
+    if (across.taps == 2) {
+        AcrossPairsAvx2(pixels, across, to);
+        return;
+    }
     ToFloatsAvx2(pixels, srcWidth, line);
     const UINT width = across.width;
     const UINT* index = across.index.data();

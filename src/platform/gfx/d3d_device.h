@@ -155,6 +155,10 @@ public:
     // ---- our own: the presented frame ----
     // Copies the last presented frame; false before the first Present.
     virtual bool GetPresentedFrame(ZGfxFrame* frame) = 0;
+    // The last presented frame itself, without a copy (rows as its topRowFirst
+    // says; the alpha of an X8R8G8B8 back buffer undefined): valid until the next
+    // Present or Reset, null before the first Present or where the device keeps none.
+    virtual const ZGfxFrame* PeekPresentedFrame() { return nullptr; }
     // Called on every Present (on the device's thread); an empty sink removes it.
     virtual void SetPresentSink(ZGfxPresentSink sink) = 0;
 };

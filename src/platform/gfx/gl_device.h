@@ -98,6 +98,7 @@ public:
     void SetEffectColourOverride(EffectColourMode mode, float r, float g, float b) override;
 
     bool GetPresentedFrame(ZGfxFrame* frame) override;
+    const ZGfxFrame* PeekPresentedFrame() override { return hasPresented_ ? &presented_ : nullptr; }
     void SetPresentSink(ZGfxPresentSink sink) override;
 
     // Triangles from GL buffers of vertices (stride bytes each) and indices.

@@ -83,24 +83,49 @@ HRESULT TextureStore::Lock(unsigned face, unsigned level, const D3DBOX* area, DW
             y /= 4;
         }
     }
+    const bool spare = (flags & D3DLOCK_DISCARD) && !(flags & D3DLOCK_READONLY) && (usage_ & D3DUSAGE_DYNAMIC) &&
+                       type_ == D3DRTYPE_TEXTURE && levels_ == 1 && !info_.compressed;
     mutex_.lock();
     if (lv->locked) {
         mutex_.unlock();
         return D3DERR_INVALIDCALL;
     }
+    if (spare && spare_.size() != lv->bits.size()) {
+        try {
+            spare_.assign(lv->bits.size(), 0);
+        } catch (const std::bad_alloc&) {
+            spare_.clear();  // locked the ordinary way
+        }
+    }
+    const bool useSpare = spare && spare_.size() == lv->bits.size();
     lv->locked = true;
     lv->lockWrites = (flags & D3DLOCK_READONLY) == 0;
     lv->lockOwner = std::this_thread::get_id();
-    *bits = lv->bits.data() + static_cast<size_t>(z) * lv->slicePitch + static_cast<size_t>(y) * lv->rowPitch +
-            static_cast<size_t>(x) * info_.bytesPerUnit;
+    *bits = (useSpare ? spare_.data() : lv->bits.data()) + static_cast<size_t>(z) * lv->slicePitch +
+            static_cast<size_t>(y) * lv->rowPitch + static_cast<size_t>(x) * info_.bytesPerUnit;
     if (rowPitch) *rowPitch = static_cast<int>(lv->rowPitch);
     if (slicePitch) *slicePitch = static_cast<int>(lv->slicePitch);
+    if (useSpare) {
+        spareOwner_ = std::this_thread::get_id();
+        mutex_.unlock();
+        return D3D_OK;
+    }
     return D3D_OK;  // the mutex stays held until Unlock
 }
 
 HRESULT TextureStore::Unlock(unsigned face, unsigned level) {
     Level* lv = At(face, level);
     if (!lv) return D3DERR_INVALIDCALL;
+    if (spareOwner_.load() == std::this_thread::get_id()) {
+        // The written buffer becomes the level's, once an upload of the old one is done.
+        std::lock_guard<std::recursive_mutex> guard(mutex_);
+        lv->bits.swap(spare_);
+        lv->locked = false;
+        lv->dirty = true;
+        anyDirty_ = true;
+        spareOwner_ = std::thread::id();
+        return D3D_OK;
+    }
     // Only the locking thread holds the mutex; any other caller is refused.
     if (!mutex_.try_lock()) return D3DERR_INVALIDCALL;
     if (!lv->locked || lv->lockOwner != std::this_thread::get_id()) {

@@ -73,6 +73,12 @@ private:
     std::atomic<unsigned long> uploads_{0};
     std::recursive_mutex mutex_;
     std::vector<Level> store_;  // face-major: face * levels + level
+    // A DISCARD lock of a one-level dynamic 2D texture (a movie's) hands out this
+    // second buffer instead of the level's, without holding the mutex: the device
+    // thread uploads the last frame meanwhile instead of waiting for the next one.
+    // The unlock makes it the level's buffer and keeps the old one for the next lock.
+    std::vector<std::uint8_t> spare_;
+    std::atomic<std::thread::id> spareOwner_{};
     unsigned glName_ = 0;
     bool glAllocated_ = false;
 };
