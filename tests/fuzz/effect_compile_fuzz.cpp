@@ -33,6 +33,11 @@ void SeeCompilerEnd(const zplat::BoundedRun& run)
                  status >= 0 && WIFSIGNALED(status) ? "signal" : "exit code",
                  status < 0 ? -1 : WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status),
                  run.errorText.c_str());
+    if (zmfuzz::ReportIsOutOfMemory(run.errorText))
+    {
+        std::fprintf(stderr, "effect compiler: met its memory limit\n");
+        return;
+    }
     if (zmfuzz::ReportNamesOurCode(run.errorText, {"src/fx_compiler/", "src/platform/d3dx/", "zanthmirova-fx+"}))
     {
         std::fprintf(stderr, "effect compiler: the crash runs through our own code\n");

@@ -68,4 +68,13 @@ bool ReportNamesOurCode(const std::string& text, std::initializer_list<const cha
     return false;
 }
 
+bool ReportIsOutOfMemory(const std::string& text)
+{
+    for (const char* kind : {"Sanitizer: out-of-memory", "Sanitizer: allocation-size-too-big",
+                             "Sanitizer: rss-limit-exceeded", "Sanitizer: requested allocation size"})
+        if (text.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace zmfuzz

@@ -32,6 +32,12 @@ void SilenceOutput();
 // fault of ours.
 bool ReportNamesOurCode(const std::string& text, std::initializer_list<const char*> folders);
 
+// A sanitizer's report that the helper ran out of memory (its resident-memory bound,
+// an allocation beyond what the allocator can map): the helper's memory bound taking
+// effect, as the address-space limit of the ordinary build does, not a crash of its
+// code. Such a report is often not symbolized, so its frames cannot be judged.
+bool ReportIsOutOfMemory(const std::string& text);
+
 }  // namespace zmfuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

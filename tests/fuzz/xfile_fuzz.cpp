@@ -24,6 +24,11 @@ void SeeReaderEnd(zplat::XFileReaderResult result, const zplat::XFileReaderEnd& 
                  status >= 0 && WIFSIGNALED(status) ? "signal" : "exit code",
                  status < 0 ? -1 : WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status),
                  end.errorText.c_str());
+    if (zmfuzz::ReportIsOutOfMemory(end.errorText))
+    {
+        std::fprintf(stderr, "xfile reader: met its memory limit\n");
+        return;
+    }
     if (zmfuzz::ReportNamesOurCode(end.errorText, {"src/xfile_reader/", "src/platform/xfile/", "zanthmirova-xfile+"}))
     {
         std::fprintf(stderr, "xfile reader: the crash runs through our own code\n");
