@@ -32,3 +32,10 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libassimp\nleak:libdbus-1\nleak:swrast_dri.so\n";
 }
+
+// The list of suppressions used would otherwise end every run on the terminal,
+// where a plain run prints nothing but warnings.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}

@@ -32,10 +32,9 @@ public:
 
 struct Samples
 {
-    CMemAllocator* allocator = new CMemAllocator();
+    CMemAllocator* allocator = new CMemAllocator();  // holds its one reference
     Samples()
     {
-        allocator->AddRef();
         ALLOCATOR_PROPERTIES want{}, got{};
         want.cBuffers = 2;
         want.cbBuffer = long(kRowBytes) * kRows;
