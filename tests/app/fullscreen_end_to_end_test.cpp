@@ -108,22 +108,7 @@ protected:
     }
     bool WithWindowManager() const { return GetParam(); }
 
-    // A window manager announces itself on the root window.
-    bool HasWindowManager() const
-    {
-        Display* x = server->X();
-        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                              &count, &after, &data) == Success &&
-                           count == 1;
-        if (data)
-            XFree(data);
-        return found;
-    }
+    bool HasWindowManager() const { return xsession::WindowManagerRuns(server->X()); }
 
     // The program's window with the title part wherever it is in the tree
     // (a window manager puts it into a frame of its own): position on the

@@ -64,21 +64,7 @@ protected:
         EditorSessionTest::TearDown();
     }
 
-    bool ManagerRuns() const
-    {
-        Display* x = server->X();
-        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool runs = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                             &count, &after, &data) == Success &&
-                          count == 1;
-        if (data)
-            XFree(data);
-        return runs;
-    }
+    bool ManagerRuns() const { return xsession::WindowManagerRuns(server->X()); }
 
     // The frame around the client window whose title matches: the client's
     // ancestor that is a child of the root window.

@@ -1,6 +1,7 @@
 #pragma once
 // A virtual X server of its own for a test or benchmark, the program started
 // on it, its top-level windows found by title, and the whole screen read back.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -40,6 +41,22 @@ inline void CloseInheritedDescriptors(int keep)
 // A window that goes away between listing and reading makes an X request fail: that is a failed
 // lookup for the test, not a reason for Xlib's default handler to end the test process.
 inline int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// A window manager announces itself on the root window once it runs.
+inline bool WindowManagerRuns(Display* x)
+{
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                         &count, &after, &data) == Success &&
+                      count == 1;
+    if (data)
+        XFree(data);
+    return runs;
+}
 
 inline bool HaveProgram(const char* name)
 {
