@@ -163,8 +163,8 @@ bool WideKernels()
 }
 
 // HalveRows four texels at a time; gives how many it made.
-__attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
-                                                   std::uint32_t* out)
+__attribute__((target("avx2"))) UINT HalveRowsAvx2Four(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
+                                                       std::uint32_t* out)
 {
     const __m256i two = _mm256_set1_epi16(2);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
@@ -185,6 +185,36 @@ __attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, cons
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
     }
     return x;
+}
+
+// Eight texels of a row (from p) as the sums of each neighbouring pair's
+// channels in 16-bit lanes: pairs 0, 1 in the low half, 2, 3 in the high.
+__attribute__((target("avx2"))) inline __m256i PairSums(const std::uint32_t* p, __m256i sideBySide, __m256i ones)
+{
+    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), sideBySide),
+                                ones);
+}
+
+// HalveRows eight texels at a time, then four; gives how many it made. The
+// eight: each row's channels of neighbouring texels set side by side and
+// summed in one multiply-add by 1.
+__attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
+                                                   std::uint32_t* out)
+{
+    const __m256i sideBySide = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                                0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    UINT x = 0;
+    for (; x + 8 <= halfWidth; x += 8) {
+        const std::size_t at = 2 * std::size_t(x);
+        const __m256i lo = _mm256_add_epi16(PairSums(r0 + at, sideBySide, ones), PairSums(r1 + at, sideBySide, ones));
+        const __m256i hi =
+            _mm256_add_epi16(PairSums(r0 + at + 8, sideBySide, ones), PairSums(r1 + at + 8, sideBySide, ones));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, two), 2),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(hi, two), 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    return x + HalveRowsAvx2Four(r0 + 2 * std::size_t(x), r1 + 2 * std::size_t(x), halfWidth - x, out + x);
 }
 #endif
 
@@ -640,7 +670,7 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
         [&] {
             ZTwoTapAxis axis;
             return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
-                   twoTap.across.Make(axis, src.width, TwoTapRowShift(twoTap.down));
+                   twoTap.across.Make(axis, src.width);
         }();
     const AcrossTable across = useTwoTap ? AcrossTable{} : MakeAcrossTable(acrossTaps, width);
 

@@ -75,14 +75,11 @@ bool MakeTwoTapAxis(const ZResampleTap* taps, const std::size_t* first, UINT cou
     return true;
 }
 
-UINT TwoTapRowShift(const ZTwoTapAxis& down) { return SplitOf(down.q).s; }
-
-bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth, UINT rowShift)
+bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth)
 {
     if (srcWidth < 4) return false;
     axis_ = axis;
     srcWidth_ = srcWidth;
-    rowShift_ = rowShift;
     const UINT width = Width();
     const UINT e = SplitOf(axis.q).e;
     // Byte weights: k and 2^q - k fit a signed byte, and their sum times 255 a
@@ -90,7 +87,7 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth, UINT rowShift)
     bytePairs_ = axis.q <= 6;
     const UINT groups = width / 4;
     start_.assign(std::size_t(2) * groups, 0);
-    windowed_.assign(groups, 1);
+    unwindowed_.clear();
     std::vector<std::int8_t>& first = bytePairs_ ? pickPairs_ : pickA_;
     first.assign(std::size_t(32) * groups, 0);
     if (bytePairs_) {
@@ -106,7 +103,7 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth, UINT rowShift)
             const UINT high = std::max({axis.a[x], axis.b[x], axis.a[x + 1], axis.b[x + 1]});
             // Sixteen bytes are read from the window: never past the row's end.
             const UINT start = std::min(low, srcWidth - 4);
-            if (high - start > 3) windowed_[g] = 0;
+            if (high - start > 3 && (unwindowed_.empty() || unwindowed_.back() != g)) unwindowed_.push_back(g);
             start_[2 * g + pair] = start;
             for (UINT j = 0; j < 2; ++j)
                 for (UINT c = 0; c < 4; ++c) {
@@ -131,69 +128,77 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth, UINT rowShift)
     return true;
 }
 
+void ZTwoTapAcross::One(const std::uint32_t* pixels, UINT x, std::int16_t* to) const
+{
+    const std::uint32_t a = pixels[axis_.a[x]], b = pixels[axis_.b[x]];
+    for (int c = 0; c < 4; ++c)
+        to[4 * x + c] = static_cast<std::int16_t>(Blend(Channel(a, c), Channel(b, c), axis_.k[x], axis_.q));
+}
+
 void ZTwoTapAcross::Row(const std::uint32_t* pixels, std::int16_t* to) const
 {
-    const UINT width = Width();
-    auto one = [&](UINT x) {
-        const std::uint32_t a = pixels[axis_.a[x]], b = pixels[axis_.b[x]];
-        for (int c = 0; c < 4; ++c)
-            to[4 * x + c] =
-                static_cast<std::int16_t>(Blend(Channel(a, c), Channel(b, c), axis_.k[x], axis_.q) << rowShift_);
-    };
     UINT x = 0;
 #if defined(ZM_TWO_TAP_AVX2)
     x = RowAvx2(pixels, to);
 #endif
-    for (; x < width; ++x) one(x);
+    for (; x < Width(); ++x) One(pixels, x, to);
 }
 
 #if defined(ZM_TWO_TAP_AVX2)
 namespace {
-
-constexpr int kPrefetchAhead = 512;  // bytes
 
 __attribute__((target("avx2"))) inline __m256i Load(const void* p)
 {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
+// The source row is read once, mostly straight from memory: it is asked for
+// ahead of its use.
+inline void Prefetch(const std::uint32_t* texel)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(texel) + 1024, _MM_HINT_T0);
+}
+
+// The two 16-byte windows of a group, from the texels at start[0] and start[1].
+__attribute__((target("avx2"))) inline __m256i Window(const std::uint32_t* pixels, const UINT* start)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start[0]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start[1])), 1);
+}
+
 }  // namespace
 
+// Every group blended from its windows (a group without one reads a window
+// in the row all the same); those without are then blended texel by texel.
 __attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t* pixels, std::int16_t* to) const
 {
-    const __m128i across = _mm_cvtsi32_si128(static_cast<int>(SplitOf(axis_.q).s));
-    const __m128i down = _mm_cvtsi32_si128(static_cast<int>(rowShift_));
-    // (sum + 2^(q-1)) >> q as (sum 2^(15-q) + 2^14) >> 15.
-    const __m256i scale = _mm256_set1_epi16(static_cast<std::int16_t>(1 << (15 - axis_.q)));
     const UINT groups = Width() / 4;
-    for (UINT g = 0; g < groups; ++g) {
-        const UINT x = 4 * g;
-        if (!windowed_[g]) {
-            for (UINT j = 0; j < 4; ++j) {
-                const std::uint32_t a = pixels[axis_.a[x + j]], b = pixels[axis_.b[x + j]];
-                for (int c = 0; c < 4; ++c)
-                    to[4 * (x + j) + c] = static_cast<std::int16_t>(
-                        Blend(Channel(a, c), Channel(b, c), axis_.k[x + j], axis_.q) << rowShift_);
-            }
-            continue;
+    const UINT* start = start_.data();
+    if (bytePairs_) {
+        // (sum + 2^(q-1)) >> q as (sum 2^(15-q) + 2^14) >> 15.
+        const __m256i scale = _mm256_set1_epi16(static_cast<std::int16_t>(1 << (15 - axis_.q)));
+        const std::int8_t* pick = pickPairs_.data();
+        const std::int8_t* weight = pairWeight_.data();
+        for (UINT g = 0; g < groups; ++g, pick += 32, weight += 32) {
+            Prefetch(pixels + start[2 * g]);
+            const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(Window(pixels, start + 2 * g), Load(pick)), Load(weight));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)), _mm256_mulhrs_epi16(sums, scale));
         }
-        // The source row is read once, straight from memory: ask for it ahead.
-        _mm_prefetch(reinterpret_cast<const char*>(pixels + start_[2 * g]) + kPrefetchAhead, _MM_HINT_T0);
-        const __m256i window = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start_[2 * g]))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start_[2 * g + 1])), 1);
-        __m256i v;
-        if (bytePairs_) {
-            const __m256i pairs = _mm256_shuffle_epi8(window, Load(&pickPairs_[32 * std::size_t(g)]));
-            v = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(pairs, Load(&pairWeight_[32 * std::size_t(g)])), scale);
-        } else {
-            const __m256i a = _mm256_shuffle_epi8(window, Load(&pickA_[32 * std::size_t(g)]));
-            const __m256i b = _mm256_shuffle_epi8(window, Load(&pickB_[32 * std::size_t(g)]));
+    } else {
+        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(SplitOf(axis_.q).s));
+        for (UINT g = 0; g < groups; ++g) {
+            Prefetch(pixels + start[2 * g]);
+            const __m256i w = Window(pixels, start + 2 * g);
+            const __m256i a = _mm256_shuffle_epi8(w, Load(&pickA_[32 * std::size_t(g)]));
+            const __m256i b = _mm256_shuffle_epi8(w, Load(&pickB_[32 * std::size_t(g)]));
             const __m256i k = Load(&weight_[16 * std::size_t(g)]);
-            v = _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(a, b), across), k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)),
+                                _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(a, b), shift), k)));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), _mm256_sll_epi16(v, down));
     }
+    for (const UINT g : unwindowed_)
+        for (UINT x = 4 * g; x < 4 * g + 4; ++x) One(pixels, x, to);
     return 4 * groups;
 }
 #endif
@@ -207,7 +212,7 @@ __attribute__((target("avx2"))) inline __m256i BlendDown(const std::int16_t* a, 
 {
     const __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    return _mm256_add_epi16(_mm256_srl_epi16(rb, shift), _mm256_mulhrs_epi16(_mm256_sub_epi16(ra, rb), weight));
+    return _mm256_add_epi16(rb, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(ra, rb), shift), weight));
 }
 
 __attribute__((target("avx2"))) UINT DownAvx2(const std::int16_t* a, const std::int16_t* b, std::int16_t k, UINT q,
@@ -236,12 +241,10 @@ void TwoTapDownRow(const std::int16_t* a, const std::int16_t* b, std::int16_t k,
 #if defined(ZM_TWO_TAP_AVX2)
     x = DownAvx2(a, b, k, q, width, out);
 #endif
-    const UINT s = SplitOf(q).s;
     for (; x < width; ++x) {
         std::uint32_t texel = 0;
         for (int c = 0; c < 4; ++c) {
-            const int va = a[4 * x + c] >> s, vb = b[4 * x + c] >> s;
-            texel |= static_cast<std::uint32_t>(Blend(va, vb, k, q)) << (8 * c);
+            texel |= static_cast<std::uint32_t>(Blend(a[4 * x + c], b[4 * x + c], k, q)) << (8 * c);
         }
         out[x] = texel;
     }

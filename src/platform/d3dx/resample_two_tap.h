@@ -36,16 +36,13 @@ struct ZTwoTapAxis {
 // add up to exactly 1.
 bool MakeTwoTapAxis(const ZResampleTap* taps, const std::size_t* first, UINT count, ZTwoTapAxis& axis);
 
-// A row resized across: 16-bit channel values shifted left by rowShift (four
-// a texel, in the picture's byte order), ready for the blend down.
-UINT TwoTapRowShift(const ZTwoTapAxis& down);
-
-// A source row resized across, with the source texels of every four
+// A source row resized across into 16-bit channel values (four a texel, in
+// the picture's byte order), with the source texels of every four
 // destination texels read in one go.
 class ZTwoTapAcross {
 public:
     // False when the source row is narrower than four texels.
-    bool Make(const ZTwoTapAxis& axis, UINT srcWidth, UINT rowShift);
+    bool Make(const ZTwoTapAxis& axis, UINT srcWidth);
     // to: 4 x the destination width values.
     void Row(const std::uint32_t* pixels, std::int16_t* to) const;
     UINT Width() const { return static_cast<UINT>(axis_.a.size()); }
@@ -55,7 +52,7 @@ private:
     // source row (from start[2g] and start[2g + 1]) hold their taps. The
     // tables are apart so that a row reads only those of its kind.
     std::vector<UINT> start_;
-    std::vector<std::uint8_t> windowed_;  // 0: the group is blended texel by texel
+    std::vector<UINT> unwindowed_;  // groups whose taps no window holds: blended texel by texel
     // With byte weights (at most 6 places): 32 bytes a group, a's and b's
     // channel bytes side by side, and their weights k and 2^q - k beside each other.
     std::vector<std::int8_t> pickPairs_, pairWeight_;
@@ -63,11 +60,12 @@ private:
     // the multiply needs it (16 values a group).
     std::vector<std::int8_t> pickA_, pickB_;
     std::vector<std::int16_t> weight_;
+    void One(const std::uint32_t* pixels, UINT x, std::int16_t* to) const;
     // The whole groups; gives how many texels they are.
     UINT RowAvx2(const std::uint32_t* pixels, std::int16_t* to) const;
 
     ZTwoTapAxis axis_;
-    UINT srcWidth_ = 0, rowShift_ = 0;
+    UINT srcWidth_ = 0;
     bool bytePairs_ = false;  // weights of at most 6 places: one byte multiply-add per pair
 };
 
