@@ -689,9 +689,20 @@ bool CMediaSource::SeekStream(double target)
 {
     MediaDecoder& d = *m_decoder;
     if (d.url.empty() || (d.Seekable() && !d.mustReopen)) {
-        const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
-                                (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
-        avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+        // In the stream's own time base, rounded down: a time rounded to the nearest
+        // frame lands on the next key frame when that starts less than half a frame
+        // after the target, and the frame for the target is never decoded.
+        const int index = d.videoIndex >= 0 ? d.videoIndex : d.audioIndex;
+        const AVStream* s = index >= 0 ? d.format->streams[index] : nullptr;
+        if (s && av_q2d(s->time_base) > 0.0) {
+            const std::int64_t ts = std::int64_t(std::floor((target + 1e-6) / av_q2d(s->time_base))) +
+                                    (s->start_time != AV_NOPTS_VALUE ? s->start_time : 0);
+            avformat_seek_file(d.format, index, INT64_MIN, ts, ts, 0);
+        } else {
+            const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
+                                    (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
+            avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+        }
         // A read cut off by a stop leaves its error behind; the seek starts afresh.
         if (d.format->pb) {
             d.format->pb->error = 0;
