@@ -62,8 +62,10 @@ for t in $targets; do
         done < "$seeds"
     fi
     echo "== $t: $minutes minute(s)"
+    # Quick inputs are mutated more often than slow ones: an input that makes a
+    # helper program run into its time limit costs seconds each time it is tried.
     if ! ZM_TEST_TMP="$tmproot/$t" "$build/tests/fuzz/fuzz_$t" \
-        -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 $parallel \
+        -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 -entropic_scale_per_exec_time=1 $parallel \
         -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$root/tests/fuzz/corpus/$t"; then
         failed="$failed $t"
     fi
