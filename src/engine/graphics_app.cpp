@@ -4,6 +4,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/gdi.h"
+#include "platform/win/menus.h"
 
 #include <string>
 
@@ -87,11 +88,17 @@ HRESULT ZGraphicsApp::AdjustWindowForMode()
         return S_OK;
     if (m_windowed) {
         SetWindowStyle(m_window, m_windowStyle);
-        m_menuKept = false;  // the menu goes back on the window
+        // A menu set while fullscreen stays; otherwise the kept one goes back on.
+        if (m_menuKept && IsMenu(m_menuKept) && GetMenu(m_window) == 0)
+            SetMenu(m_window, m_menuKept);
+        m_menuKept = 0;
     } else {
         SetWindowStyle(m_window, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
-        if (!m_menuKept)
-            m_menuKept = true;
+        if (!m_menuKept) {
+            m_menuKept = GetMenu(m_window);
+            if (m_menuKept)
+                SetMenu(m_window, 0);
+        }
     }
     return S_OK;
 }

@@ -7,6 +7,7 @@
 #include "engine/device_enumeration.h"
 #include "foundation/zstring.h"
 #include "platform/gfx/d3d_object.h"
+#include "platform/win/menus.h"
 #include "platform/win/window_system.h"
 
 #include <functional>
@@ -159,7 +160,7 @@ protected:
     zplat::Rect m_windowRect;
     zplat::Rect m_windowClient;  // the client area that goes with m_windowRect
     zplat::Rect m_renderRect;
-    bool m_menuKept = false;
+    zplat::MenuHandle m_menuKept = 0;  // the menu taken off the window while fullscreen
     int m_initialWidth = 320;
     int m_initialHeight = 240;
     bool m_closing = false;

@@ -3,6 +3,7 @@
 #include "engine/graphics_app.h"
 #include "fake_device.h"
 #include "foundation/message_box.h"
+#include "platform/win/menus.h"
 #include "platform/win/window_system.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,12 @@ TEST_F(GraphicsAppTest, FullscreenTakesTheScreenAndWindowedGivesTheWindowItsSize
         void GetRenderRect(zplat::Rect& out) override { out = GetClientRect(GetRenderWindow()); }
     } shell;
     ASSERT_EQ(shell.CreateMainWindow(), S_OK);
+    // The editor's menu bar sits on the render window.
+    const MenuHandle bar = CreateMenuBar();
+    const MenuHandle popup = CreatePopupMenu();
+    AppendMenuItem(popup, 40283, u"Play Fullscreen");
+    AppendMenuPopup(bar, popup, u"Control");
+    ASSERT_TRUE(SetMenu(shell.GetRenderWindow(), bar));
     // Placed as the application places it: shown, moved, the size change seen.
     MoveWindow(shell.GetRenderWindow(), {10, 20, 10 + 400, 20 + 300});
     shell.HandleSizeChange();
@@ -255,11 +262,16 @@ TEST_F(GraphicsAppTest, FullscreenTakesTheScreenAndWindowedGivesTheWindowItsSize
     int screenW = 0, screenH = 0;
     GetScreenSize(screenW, screenH);
     ASSERT_EQ(shell.ToggleFullscreen(), S_OK);
+    // Fullscreen shows the show alone: the menu bar is taken off and kept.
+    EXPECT_EQ(GetMenu(shell.GetRenderWindow()), 0u);
+    EXPECT_TRUE(IsMenu(bar));
     EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Width(), screenW);
     EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Height(), screenH);
     // A size change seen while fullscreen does not become the windowed rectangle.
     shell.HandleSizeChange();
     ASSERT_EQ(shell.ToggleFullscreen(), S_OK);
+    EXPECT_EQ(GetMenu(shell.GetRenderWindow()), bar);
+    EXPECT_EQ(GetMenuItemCount(bar), 1);
     EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Width(), windowed.Width());
     EXPECT_EQ(GetClientRect(shell.GetRenderWindow()).Height(), windowed.Height());
     EXPECT_EQ(device.lastParams.BackBufferWidth, static_cast<UINT>(windowed.Width()));
