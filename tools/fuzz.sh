@@ -35,7 +35,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DZM_FUZZ=ON -DZM_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --target fuzz_targets
+# Only the targets named are built (every one when none is named).
+if [ -n "$*" ]; then
+    cmake --build "$build" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+else
+    cmake --build "$build" --target fuzz_targets
+fi
 
 # The targets' scratch files (every input is written to one, some targets save with
 # fsync) go to a memory file system where there is one: disk syncs would set the pace.
