@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <bit>
+
+#include "foundation/float_tolerance.h"
 #include "platform/d3dx/d3dx_math.h"
 
 struct ZVertex {
@@ -26,6 +29,27 @@ struct ZVertex {
     // without translation and not renormalised; the tangent stays.
     void Transform(const D3DXMATRIX& m);
 };
+
+// Inline: mesh builders call these for every vertex they make or merge.
+inline void ZVertex::InitDefault()
+{
+    position = D3DXVECTOR3(0, 0, 0);
+    normal = D3DXVECTOR3(0, 0, 0);
+    colour = 0;
+    u = 0;
+    v = 0;
+    tangent = D3DXVECTOR3(1, 0, 0);
+}
+
+inline bool ZVertex::IsNearlyEqual(const ZVertex& o) const
+{
+    return ::IsNearlyEqual(position.x, o.position.x) && ::IsNearlyEqual(position.y, o.position.y) &&
+           ::IsNearlyEqual(position.z, o.position.z) && ::IsNearlyEqual(normal.x, o.normal.x) &&
+           ::IsNearlyEqual(normal.y, o.normal.y) && ::IsNearlyEqual(normal.z, o.normal.z) &&
+           ::IsNearlyEqual(std::bit_cast<float>(colour), std::bit_cast<float>(o.colour)) &&
+           ::IsNearlyEqual(u, o.u) && ::IsNearlyEqual(v, o.v) && ::IsNearlyEqual(tangent.x, o.tangent.x) &&
+           ::IsNearlyEqual(tangent.y, o.tangent.y) && ::IsNearlyEqual(tangent.z, o.tangent.z);
+}
 
 static_assert(sizeof(ZVertex) == 48);
 static_assert(offsetof(ZVertex, normal) == 12);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,8 @@ bool ExtractGlyphOutline(ID3DXMesh* mesh, float scale, ZMeshOutline* outline)
 
     float previous = -1.0f;
     const DWORD faces = mesh->GetNumFaces();
+    std::vector<D3DXVECTOR2> edges;
+    edges.reserve(static_cast<size_t>(faces) * 6);
     for (DWORD f = 0; f < faces; ++f)
     {
         const std::uint16_t ia = indices[f * 3], ib = indices[f * 3 + 1], ic = indices[f * 3 + 2];
@@ -108,15 +111,13 @@ bool ExtractGlyphOutline(ID3DXMesh* mesh, float scale, ZMeshOutline* outline)
         previous = g;
         if (g > 0.0f)
             std::swap(a, c);
-        if (!outline->AddEdge(a, b))
-            result = false;
-        if (!outline->AddEdge(b, c))
-            result = false;
-        if (!outline->AddEdge(c, a))
-            result = false;
+        edges.insert(edges.end(), {a, b, b, c, c, a});
     }
     mesh->UnlockIndexBuffer();
     mesh->UnlockVertexBuffer();
+    // The sides two faces share cancel; what is left is the outline.
+    if (!outline->AddEdges(edges.data(), static_cast<int>(edges.size() / 2)))
+        result = false;
     return result;
 }
 

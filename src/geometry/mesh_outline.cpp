@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/message_box.h"
+#include "geometry/edge_start_lookup.h"
 #include "geometry/mesh_creator.h"
 
 thread_local ZMeshOutline* ZMeshOutline::s_instance = nullptr;
@@ -89,6 +90,53 @@ bool ZMeshOutline::AddEdge(const D3DXVECTOR2& p, const D3DXVECTOR2& q)
         if (IsNearlyEqualVec2(e.start, p) && IsNearlyEqualVec2(e.end, q))
             return true;
     }
+    return AppendEdge(p, q);
+}
+
+bool ZMeshOutline::AddEdges(const D3DXVECTOR2* points, int count)
+{
+    if (!IsUsable() || !s_edges)
+        return false;
+    // As AddEdge for each in turn, with the edges found by their start: the edge
+    // that AddEdge's scan would stop at is the lowest-numbered one that matches
+    // either way round, and at the same edge the reversed match comes first.
+    ZEdgeStartLookup starts(kMaxEdges);
+    for (int i = 0; i < m_edgeCount; ++i)
+        starts.Insert(i, s_edges[i].start);
+    bool result = true;
+    for (int k = 0; k < count; ++k)
+    {
+        const D3DXVECTOR2& p = points[2 * k];
+        const D3DXVECTOR2& q = points[2 * k + 1];
+        int reversed = -1, same = -1;
+        starts.ForEachNear(q, [&](int i) {
+            if ((reversed < 0 || i < reversed) && IsNearlyEqualVec2(s_edges[i].start, q) &&
+                IsNearlyEqualVec2(s_edges[i].end, p))
+                reversed = i;
+        });
+        starts.ForEachNear(p, [&](int i) {
+            if ((same < 0 || i < same) && IsNearlyEqualVec2(s_edges[i].start, p) && IsNearlyEqualVec2(s_edges[i].end, q))
+                same = i;
+        });
+        if (reversed >= 0 && (same < 0 || reversed <= same))
+        {
+            const int last = m_edgeCount - 1;
+            starts.RemoveMovingLast(reversed, last);
+            RemoveEdgeAt(reversed);
+        }
+        else if (same < 0)
+        {
+            if (AppendEdge(p, q))
+                starts.Insert(m_edgeCount - 1, p);
+            else
+                result = false;
+        }
+    }
+    return result;
+}
+
+bool ZMeshOutline::AppendEdge(const D3DXVECTOR2& p, const D3DXVECTOR2& q)
+{
     if (m_edgeCount >= kMaxEdges)
         return false;
     if (m_edgeCount == 0)

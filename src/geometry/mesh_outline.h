@@ -42,7 +42,14 @@ public:
     bool IsUsable() const { return s_instance == this; }
 
     void Reset();
+    // Adds the edge p to q; an edge nearly equal to it already there is kept
+    // instead, and one running the other way is taken out (the shared side of
+    // two faces). False when no slot is free.
     bool AddEdge(const D3DXVECTOR2& p, const D3DXVECTOR2& q);
+    // AddEdge for each pair points[2k], points[2k + 1] in turn, with the same
+    // result, found through a grid instead of a scan of every edge; false when
+    // any AddEdge would have been.
+    bool AddEdges(const D3DXVECTOR2* points, int count);
     bool AddRectangle(float x0, float x1, float y0, float y1);
     void TranslateScale(float tx, float ty, float s);
     // False, and nothing written, when fewer than four edge slots are free.
@@ -97,6 +104,7 @@ private:
                    float decorationDensity, float revolveAngle);
     void BevelSteps(const D3DXVECTOR3& bevel);
     void RemoveEdgeAt(int i);
+    bool AppendEdge(const D3DXVECTOR2& p, const D3DXVECTOR2& q);
     int FirstEdgeOfContour(int contour) const;
 
     ZBox m_box;

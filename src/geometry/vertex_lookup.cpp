@@ -28,7 +28,7 @@ int64_t ZVertexLookup::AxisKey(float f, bool& exact)
     if (std::fabs(f) < 1024.0f)
     {
         exact = false;
-        return static_cast<int64_t>(std::floor(f * 4096.0f));
+        return static_cast<int64_t>(std::floor(f * kCellsPerUnit));
     }
     // Beyond 1024 (and for infinities and NaN) only equal bits can match.
     exact = true;
@@ -109,7 +109,7 @@ int ZVertexLookup::FindFirst(const ZVertex* vertices, int count, const ZVertex& 
     bool exact[3];
     const CellKey key = KeyOf(v, exact);
     // A neighbouring cell can hold a match only when v lies within 2^-14 of the shared side
-    // (a quarter of a cell; a little more is searched to stay clear of rounding).
+    // (a sixteenth of a cell; a little more is searched to stay clear of rounding).
     int lo[3], hi[3];
     const float p[3] = {v.position.x, v.position.y, v.position.z};
     const int64_t k[3] = {key.x, key.y, key.z};
@@ -118,10 +118,10 @@ int ZVertexLookup::FindFirst(const ZVertex* vertices, int count, const ZVertex& 
         lo[a] = hi[a] = 0;
         if (exact[a])
             continue;
-        const double frac = static_cast<double>(p[a]) * 4096.0 - static_cast<double>(k[a]);
-        if (frac < 0.3)
+        const double frac = static_cast<double>(p[a]) * kCellsPerUnit - static_cast<double>(k[a]);
+        if (frac < 0.08)
             lo[a] = -1;
-        if (frac > 0.7)
+        if (frac > 0.92)
             hi[a] = 1;
     }
     int best = -1;

@@ -2,8 +2,9 @@
 // Finds the lowest-indexed vertex of a buffer that is nearly equal to a given one,
 // as a scan from index 0 would, through a grid over the positions. Two nearly equal
 // floats differ by less than 2^-14, so a match lies in the same or a neighbouring
-// cell of side 2^-12; at 1024 and beyond nearly equal floats are equal, and those
-// coordinates are keyed by their bits.
+// cell of side 2^-10, and in a neighbour only when within a sixteenth of a cell of
+// their shared side, so most searches read one cell; at 1024 and beyond nearly
+// equal floats are equal, and those coordinates are keyed by their bits.
 //
 // The grid is one flat open-addressed table of cells; each cell holds the first and
 // last vertex of a chain through the vertices' own links, so a cell's vertices are
@@ -21,6 +22,7 @@ public:
     int FindFirst(const ZVertex* vertices, int count, const ZVertex& v);
 
 private:
+    static constexpr float kCellsPerUnit = 1024.0f;  // exact powers of two: keys and offsets are exact
     struct CellKey
     {
         int64_t x, y, z;

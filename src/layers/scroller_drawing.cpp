@@ -140,8 +140,10 @@ bool ZScrollerLayer::LoadResources()
 {
     ZLayer::LoadResources();
     const ZString text = GetDisplayText();
+    // Characters built for this very text and key stay: the frame's load costs
+    // no rebuild when nothing changed.
     if (!text.isEmpty())
-        RebuildText(text);
+        EnsureCharacters(text);
     return true;
 }
 

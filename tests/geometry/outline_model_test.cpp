@@ -1,6 +1,7 @@
 // The outline model: adding edges, preparation with its error codes, miters,
 // merging, inset repair, the inverted frame and the kerning gap.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -324,4 +325,83 @@ TEST(OutlineModel, HorizontalGapWithoutOverlapIsZero)
     ZBox otherBox;
     otherBox.Set(0, 10, 100, 110, 0, 0);
     EXPECT_EQ(o.HorizontalGap(otherBox, 4, other), 0.0f);
+}
+
+// Adding a list of edges at once leaves the very edges, in the same order, the
+// same box and the same result as adding them one by one: shared sides of faces
+// cancel, repeats are kept once, points within the tolerance of each other
+// (around grid cell sides, and at 1024 and beyond) match as in a scan, and the
+// 2001st distinct edge is refused.
+TEST(OutlineModel, AddingEdgesAtOnceMatchesAddingThemInTurn)
+{
+    struct Soup
+    {
+        const char* what;
+        int edges;
+        float step;       // distance between the grid's points
+        float base;       // where the points start
+        float jitter;     // largest change of a point between its uses (the tolerance is 2^-14)
+        int points;       // how many distinct points
+    };
+    const Soup soups[] = {
+        {"faces of a small grid", 3000, 1.0f, 0.0f, 0.0f, 6},
+        {"jitter under the tolerance near cell sides", 3000, 1.0f / 1024.0f, -3.0f / 1024.0f, 0.00006f, 7},
+        {"jitter around the tolerance", 3000, 1.0f / 256.0f, 0.25f, 0.00013f, 5},
+        {"at 1024 and beyond", 3000, 0.0002f, 1023.999f, 0.00001f, 8},
+        {"more distinct edges than fit", 9000, 1.0f, -40.0f, 0.0f, 60},
+    };
+    for (const Soup& soup : soups)
+    {
+        unsigned state = 777;
+        auto next = [&state]() {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) & 0x7FFF);
+        };
+        auto point = [&]() {
+            const float jx = soup.jitter * static_cast<float>(next() % 5 - 2) / 2.0f;
+            const float jy = soup.jitter * static_cast<float>(next() % 5 - 2) / 2.0f;
+            return P(soup.base + soup.step * static_cast<float>(next() % soup.points) + jx,
+                     soup.base + soup.step * static_cast<float>(next() % soup.points) + jy);
+        };
+        std::vector<D3DXVECTOR2> list;
+        for (int k = 0; k < soup.edges; ++k)
+        {
+            // Mostly triangles' sides, as a tessellated face gives, some taken again the other way.
+            if (k > 0 && next() % 3 == 0)
+            {
+                const size_t j = 2 * static_cast<size_t>(next() % k);
+                list.push_back(list[j + 1]);
+                list.push_back(list[j]);
+            }
+            else
+            {
+                list.push_back(point());
+                list.push_back(point());
+            }
+        }
+        std::vector<ZOutlineEdge> inTurn;
+        ZBox inTurnBox{};
+        bool inTurnResult = true;
+        {
+            ZMeshOutline o;
+            for (size_t k = 0; k < list.size(); k += 2)
+                inTurnResult = o.AddEdge(list[k], list[k + 1]) && inTurnResult;
+            inTurn.assign(o.GetEdges(), o.GetEdges() + o.GetEdgeCount());
+            inTurnBox = o.GetBox();
+        }
+        ZMeshOutline o;
+        EXPECT_EQ(o.AddEdges(list.data(), static_cast<int>(list.size() / 2)), inTurnResult) << soup.what;
+        ASSERT_EQ(o.GetEdgeCount(), static_cast<int>(inTurn.size())) << soup.what;
+        for (size_t i = 0; i < inTurn.size(); ++i)
+        {
+            const ZOutlineEdge& e = o.GetEdges()[i];
+            ASSERT_TRUE(e.start.x == inTurn[i].start.x && e.start.y == inTurn[i].start.y &&
+                        e.end.x == inTurn[i].end.x && e.end.y == inTurn[i].end.y)
+                << soup.what << ": edge " << i;
+        }
+        EXPECT_EQ(o.GetBox().minX, inTurnBox.minX) << soup.what;
+        EXPECT_EQ(o.GetBox().maxX, inTurnBox.maxX) << soup.what;
+        EXPECT_EQ(o.GetBox().minY, inTurnBox.minY) << soup.what;
+        EXPECT_EQ(o.GetBox().maxY, inTurnBox.maxY) << soup.what;
+    }
 }

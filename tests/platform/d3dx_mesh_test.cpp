@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -512,6 +513,49 @@ TEST(D3dxMesh, IndicesPastTheVerticesAreNeverFollowed)
     EXPECT_EQ(face, 0u);
     RecordingHook hook;
     SetMeshDrawHook(&hook);
+    EXPECT_EQ(mesh->DrawSubset(0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(hook.calls.empty());
+    SetMeshDrawHook(nullptr);
+    mesh->Release();
+}
+
+// The vertex range handed to the device follows the indices: after new indices
+// are written (through the mesh or its index buffer, and also while a draw
+// comes during the lock) the next draw sees the new range, and an index past the
+// vertices written afterwards stops the draw.
+TEST(D3dxMesh, DrawnVertexRangeFollowsIndexChanges)
+{
+    RecordingHook hook;
+    SetMeshDrawHook(&hook);
+    ID3DXMesh* mesh = MakeMesh({V(0, 0, 0), V(0, 1, 0), V(1, 1, 0), V(1, 0, 0), V(2, 0, 0)}, {0, 1, 2, 1, 2, 3});
+    const auto drawn = [&] {
+        hook.calls.clear();
+        EXPECT_EQ(mesh->DrawSubset(0), S_OK);
+        return hook.calls.size() == 1 ? std::make_pair(hook.calls[0].minVertex, hook.calls[0].vertexCount)
+                                      : std::make_pair(99u, 99u);
+    };
+    EXPECT_EQ(drawn(), std::make_pair(0u, 4u));
+    EXPECT_EQ(drawn(), std::make_pair(0u, 4u));  // again, unchanged
+
+    std::uint16_t* idx = nullptr;
+    ASSERT_EQ(mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&idx)), S_OK);
+    idx[0] = 2;
+    EXPECT_EQ(drawn(), std::make_pair(1u, 3u));  // drawn while still locked
+    idx[5] = 4;
+    ASSERT_EQ(mesh->UnlockIndexBuffer(), S_OK);
+    EXPECT_EQ(drawn(), std::make_pair(1u, 4u));
+
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(mesh->GetIndexBuffer(&ib), S_OK);
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&idx), 0), S_OK);
+    idx[3] = 0;
+    ASSERT_EQ(ib->Unlock(), S_OK);
+    EXPECT_EQ(drawn(), std::make_pair(0u, 5u));
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&idx), 0), S_OK);
+    idx[4] = 9;  // past the five vertices
+    ASSERT_EQ(ib->Unlock(), S_OK);
+    ib->Release();
+    hook.calls.clear();
     EXPECT_EQ(mesh->DrawSubset(0), D3DERR_INVALIDCALL);
     EXPECT_TRUE(hook.calls.empty());
     SetMeshDrawHook(nullptr);

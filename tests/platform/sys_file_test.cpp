@@ -1,4 +1,5 @@
 #include "platform/sys/file.h"
+#include "platform/sys/file_release.h"
 #include "sys_test_support.h"
 
 #include <gtest/gtest.h>
@@ -372,4 +373,53 @@ TEST(SysFile, ASaveInProgressElsewhereKeepsItsTemporary)
     EXPECT_TRUE(Temporaries(folder).empty());
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
+}
+
+namespace {
+
+int OpenDescriptors()
+{
+    return static_cast<int>(ListFolder("/proc/self/fd").size());
+}
+
+// A child process that begins a save of `target` and is killed inside it.
+void LeaveKilledSave(const std::string& target)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        File f;
+        if (f.OpenWrite(target) && f.Write("torn", 4))
+            ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
+}  // namespace
+
+// Saves that follow one another into one folder read the folder only when
+// another process has changed it: a leftover of a killed save, of this file or
+// another in the folder, is swept by the next save even after many saves in a
+// row; and the replaced files' descriptors are all given back.
+TEST(SysFile, RepeatedSavesStillSweepNewLeftoversAndKeepNoDescriptors)
+{
+    const std::string folder = zmtest::MakeScratchFolder("repeated-saves");
+    const std::string target = folder + "/Undo1.zm";
+    ASSERT_TRUE(WriteWholeFile(target, "first"));
+    WaitForReplacedFileCloses();
+    const int descriptors = OpenDescriptors();
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(WriteWholeFile(target, "save " + std::to_string(i)));
+        LeaveKilledSave(round % 2 == 0 ? target : folder + "/Undo2.zm");
+        ASSERT_EQ(Temporaries(folder).size(), 1u) << round;
+        ASSERT_TRUE(WriteWholeFile(target, "after"));
+        EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << round;
+        EXPECT_EQ(Slurp(target), "after");
+    }
+    WaitForReplacedFileCloses();
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 }

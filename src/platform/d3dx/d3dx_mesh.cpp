@@ -328,6 +328,18 @@ private:
     }
 
     HRESULT DrawFaces(DWORD faceStart, DWORD faceCount);
+    // The lowest and highest vertex the faces use; false when one is past the
+    // vertices. Kept per face run until the indices change.
+    bool FaceVertexRange(DWORD faceStart, DWORD faceCount, DWORD& lo, DWORD& hi);
+
+    struct FaceRange {
+        DWORD faceStart, faceCount, lo, hi;
+        bool valid;
+    };
+    static constexpr std::size_t kRangesKept = 16;
+    std::vector<FaceRange> ranges_;
+    std::uint32_t rangesVersion_ = 0;
+    DWORD rangesVertices_ = 0;
 
     DWORD options_;
     IDirect3DDevice9* device_;
@@ -343,18 +355,46 @@ private:
     std::vector<D3DXATTRIBUTERANGE> table_;
 };
 
+bool Mesh::FaceVertexRange(DWORD faceStart, DWORD faceCount, DWORD& lo, DWORD& hi)
+{
+    // Ranges found since the indices last changed; none is kept while the
+    // indices are locked, as they may still be being written.
+    const bool keep = ib_->store.locks == 0;
+    if (rangesVersion_ != ib_->store.version || rangesVertices_ != vertices_) {
+        ranges_.clear();
+        rangesVersion_ = ib_->store.version;
+        rangesVertices_ = vertices_;
+    }
+    if (keep)
+        for (const FaceRange& r : ranges_)
+            if (r.faceStart == faceStart && r.faceCount == faceCount) {
+                lo = r.lo;
+                hi = r.hi;
+                return r.valid;
+            }
+    lo = D3DX_UNUSED;
+    hi = 0;
+    bool valid = true;
+    for (DWORD f = faceStart; f < faceStart + faceCount && valid; ++f)
+        for (int c = 0; c < 3; ++c) {
+            const DWORD i = Index(f, c);
+            if (i >= vertices_) {
+                valid = false;
+                break;
+            }
+            lo = std::min(lo, i);
+            hi = std::max(hi, i);
+        }
+    if (keep && ranges_.size() < kRangesKept) ranges_.push_back(FaceRange{faceStart, faceCount, lo, hi, valid});
+    return valid;
+}
+
 HRESULT Mesh::DrawFaces(DWORD faceStart, DWORD faceCount)
 {
     if (faceCount == 0) return S_OK;
     // The vertex range the faces use (indices past the vertex count are not drawn).
     DWORD lo = D3DX_UNUSED, hi = 0;
-    for (DWORD f = faceStart; f < faceStart + faceCount; ++f)
-        for (int c = 0; c < 3; ++c) {
-            const DWORD i = Index(f, c);
-            if (i >= vertices_) return D3DERR_INVALIDCALL;
-            lo = std::min(lo, i);
-            hi = std::max(hi, i);
-        }
+    if (!FaceVertexRange(faceStart, faceCount, lo, hi)) return D3DERR_INVALIDCALL;
     if (g_drawHook) return g_drawHook->DrawMeshFaces(device_, Geometry(), faceStart, faceCount, lo, hi - lo + 1);
     if (!deviceDecl_) {
         const HRESULT hr = device_->CreateVertexDeclaration(decl_, &deviceDecl_);

@@ -94,8 +94,10 @@ struct Builder {
 // outline points are collinear (a T-junction). Such a cap does not rebuild its
 // outline from cancelling edges, so every triangle with a cap vertex inside one
 // of its edges is split there until none is left.
-void SplitTJunctions(const std::deque<std::array<double, 3>>& points, std::vector<int>& triangles)
+void SplitTJunctions(const std::deque<std::array<double, 3>>& stablePoints, std::vector<int>& triangles)
 {
+    // The search below reads points far more often than a deque reads them quickly.
+    const std::vector<std::array<double, 3>> points(stablePoints.begin(), stablePoints.end());
     std::vector<int> used(triangles.begin(), triangles.end());
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());

@@ -1,5 +1,6 @@
 #include "platform/sys/file.h"
 
+#include "platform/sys/file_release.h"
 #include "platform/sys/path.h"
 
 #include <dirent.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,16 +56,19 @@ void NoteHolding(int fd)
     g_holdings.push_back(Holding{fd, st.st_dev, st.st_ino, std::this_thread::get_id()});
 }
 
+void ForgetHolding(int fd)
+{
+    std::lock_guard<std::mutex> lock(g_holdingMutex);
+    g_holdings.erase(std::remove_if(g_holdings.begin(), g_holdings.end(),
+                                    [fd](const Holding& h) { return h.fd == fd; }),
+                     g_holdings.end());
+}
+
 void CloseHeld(int& fd)
 {
     if (fd < 0)
         return;
-    {
-        std::lock_guard<std::mutex> lock(g_holdingMutex);
-        g_holdings.erase(std::remove_if(g_holdings.begin(), g_holdings.end(),
-                                        [fd](const Holding& h) { return h.fd == fd; }),
-                         g_holdings.end());
-    }
+    ForgetHolding(fd);
     ::close(fd);
     fd = -1;
 }
@@ -162,33 +167,45 @@ bool SyncFolder(const std::string& folder)
     return ok;
 }
 
-bool ProcessIsGone(const std::string& pidText)
+// Who wrote a temporary file, from its "<pid>-<count>" ending.
+enum class Writer { Unknown, ThisProcess, Running, Gone };
+
+Writer WriterOf(const std::string& ending)
 {
+    const char* text = ending.c_str();
     char* end = nullptr;
     errno = 0;
-    const long pid = std::strtol(pidText.c_str(), &end, 10);
-    if (errno != 0 || end == pidText.c_str() || *end != '-' || pid <= 0 || pid > INT_MAX)
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    const long pid = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '-' || pid <= 0 || pid > INT_MAX || end[1] == '\0' ||
+        std::strspn(end + 1, "0123456789") != std::strlen(end + 1))
+        return Writer::Unknown;
+    if (pid == ::getpid())
+        return Writer::ThisProcess;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH ? Writer::Gone : Writer::Running;
 }
 
-// Temporary files of earlier saves of the same target whose writer was killed
+// Temporary files of earlier saves into the folder whose writer was killed
 // before it could rename or remove them. A temporary file is locked while it is
 // written, so one that can be locked, and whose process is gone, is a leftover.
-void RemoveLeftoverTemporaries(const std::string& target)
+// True when the folder holds no temporary of another process still running.
+bool RemoveLeftoverTemporaries(const std::string& folder)
 {
-    std::string folder, name;
-    SplitPath(target, folder, name);
-    const std::string prefix = TempPrefix(name);
+    const std::string marker = ".zmtmp-";
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
-        return;
+        return false;
     std::vector<std::string> stale;
+    bool othersWriting = false;
     while (dirent* e = ::readdir(dir)) {
         const std::string entry(e->d_name);
-        if (entry.compare(0, prefix.size(), prefix) != 0 || !ProcessIsGone(entry.substr(prefix.size())))
+        const std::size_t at = entry.rfind(marker);
+        if (entry[0] != '.' || at == std::string::npos || at == 0)
             continue;
-        stale.push_back(folder + entry);
+        const Writer writer = WriterOf(entry.substr(at + marker.size()));
+        if (writer == Writer::Gone)
+            stale.push_back(folder + entry);
+        else if (writer == Writer::Running)
+            othersWriting = true;
     }
     ::closedir(dir);
     for (const std::string& path : stale) {
@@ -198,7 +215,89 @@ void RemoveLeftoverTemporaries(const std::string& target)
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.c_str());
+        else
+            othersWriting = true;
         ::close(fd);
+    }
+    return !othersWriting;
+}
+
+// Folders this process has swept, with the folder's state right after its own
+// last save there. A leftover can only appear through another process adding
+// a file, which changes the folder's times; so while they are as this process
+// left them, and the sweep found no other writer that could still be killed,
+// the folder is not read again. Times that change twice within the file
+// system's clock tick, or a writer starting and being killed during this
+// process's own save, are caught by sweeping again after a while anyway.
+struct SweptFolder
+{
+    std::string folder;
+    std::chrono::steady_clock::time_point swept;
+    bool clean = false;     // no temporaries of other live writers at the sweep
+    bool recorded = false;  // the state below is the folder after a save of ours
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+};
+constexpr auto kSweepAgainAfter = std::chrono::seconds(2);
+constexpr std::size_t kSweptFoldersKept = 16;
+std::mutex g_sweptMutex;
+std::vector<SweptFolder> g_swept;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool StatFolder(const std::string& folder, struct stat& st)
+{
+    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+SweptFolder* FindSwept(const std::string& folder)
+{
+    for (SweptFolder& f : g_swept)
+        if (f.folder == folder)
+            return &f;
+    return nullptr;
+}
+
+void SweepLeftoverTemporaries(const std::string& folder)
+{
+    const auto now = std::chrono::steady_clock::now();
+    struct stat st;
+    if (StatFolder(folder, st)) {
+        std::lock_guard<std::mutex> lock(g_sweptMutex);
+        const SweptFolder* f = FindSwept(folder);
+        if (f && f->clean && f->recorded && now - f->swept < kSweepAgainAfter && f->dev == st.st_dev &&
+            f->ino == st.st_ino && SameTime(f->mtime, st.st_mtim) && SameTime(f->ctime, st.st_ctim))
+            return;
+    }
+    const bool clean = RemoveLeftoverTemporaries(folder);
+    std::lock_guard<std::mutex> lock(g_sweptMutex);
+    SweptFolder* f = FindSwept(folder);
+    if (!f) {
+        if (g_swept.size() >= kSweptFoldersKept)
+            g_swept.erase(g_swept.begin());
+        g_swept.push_back(SweptFolder{});
+        f = &g_swept.back();
+        f->folder = folder;
+    }
+    f->swept = now;
+    f->clean = clean;
+    f->recorded = false;
+}
+
+// Notes the folder as this process's own save left it.
+void NoteFolderAfterSave(const std::string& folder)
+{
+    struct stat st;
+    if (!StatFolder(folder, st))
+        return;
+    std::lock_guard<std::mutex> lock(g_sweptMutex);
+    if (SweptFolder* f = FindSwept(folder)) {
+        f->recorded = true;
+        f->dev = st.st_dev;
+        f->ino = st.st_ino;
+        f->mtime = st.st_mtim;
+        f->ctime = st.st_ctim;
     }
 }
 
@@ -283,7 +382,11 @@ bool File::OpenWrite(std::string_view path)
             m_lockFd = lockFd;
         }
     }
-    RemoveLeftoverTemporaries(target);
+    {
+        std::string folder, name;
+        SplitPath(target, folder, name);
+        SweepLeftoverTemporaries(folder);
+    }
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -434,9 +537,18 @@ bool File::Close()
         Fail(FileError::CommitFailed, errno);
     if (!m_failed && m_durable)
         SyncFolder(folder);  // the new file is in place already: this only makes it durable sooner
-    if (m_failed)
+    if (!m_failed)
+        NoteFolderAfterSave(folder);
+    if (m_failed) {
         ::unlink(m_temp.c_str());
-    CloseHeld(m_lockFd);
+        CloseHeld(m_lockFd);
+    } else if (m_lockFd >= 0) {
+        // The old file has no name left; its last close frees its blocks, which
+        // can wait on the file system's journal for milliseconds.
+        ForgetHolding(m_lockFd);
+        CloseReplacedFileSoon(m_lockFd);
+        m_lockFd = -1;
+    }
     m_writing = false;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
