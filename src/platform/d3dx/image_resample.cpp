@@ -632,7 +632,8 @@ void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const Axi
 {
     auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
     auto downRow = [&](UINT y, const std::int16_t* const* rows, std::uint32_t* to) {
-        const bool two = down.first[y + 1] - down.first[y] == 2;
+        // One tap, or a second of weight 0: the axis blends the first with itself.
+        const bool two = plan.down.b[y] != plan.down.a[y];
         TwoTapDownRow(rows[0], two ? rows[1] : rows[0], plan.down.k[y], plan.down.q, width, to);
     };
     ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, acrossRow,

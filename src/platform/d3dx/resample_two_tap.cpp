@@ -14,19 +14,10 @@ namespace {
 
 constexpr UINT kMaxPlaces = 14;
 
-// The multiply is _mm256_mulhrs_epi16 (x y + 2^14) >> 15 with x = (a - b) << s
-// and y = k << e: with s + e = 15 - q it is floor((k (a - b) + 2^(q-1)) / 2^q).
-// |a - b| << s stays within 16 bits for s <= 7 and k << e (at most 2^(15-s))
-// for s >= 1.
-struct Split {
-    UINT s, e;
-};
-
-Split SplitOf(UINT q)
-{
-    const UINT s = q <= 8 ? 7 : 15 - q;
-    return {s, 15 - q - s};
-}
+// The multiply is _mm256_mulhrs_epi16, (x y + 2^14) >> 15, with x = a - b and
+// y = k 2^(15-q): it is floor((k (a - b) + 2^(q-1)) / 2^q). y fits 16 bits
+// because k < 2^q (a weight of 1 is kept as b = a, k = 0).
+inline std::int16_t Multiplier(int k, UINT q) { return static_cast<std::int16_t>(k << (15 - q)); }
 
 // The smallest number of binary places that holds w (0 .. 1) exactly, or
 // more than kMaxPlaces when none up to it does.
@@ -69,8 +60,8 @@ bool MakeTwoTapAxis(const ZResampleTap* taps, const std::size_t* first, UINT cou
         const int kb = &tb == &ta ? 0 : static_cast<int>(static_cast<double>(tb.weight) * whole);
         if (ka + kb != whole) return false;
         axis.a[i] = ta.index;
-        axis.b[i] = tb.index;
-        axis.k[i] = static_cast<std::int16_t>(ka);
+        axis.b[i] = ka == whole ? ta.index : tb.index;
+        axis.k[i] = static_cast<std::int16_t>(ka == whole ? 0 : ka);
     }
     return true;
 }
@@ -81,7 +72,6 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth)
     axis_ = axis;
     srcWidth_ = srcWidth;
     const UINT width = Width();
-    const UINT e = SplitOf(axis.q).e;
     // Byte weights: k and 2^q - k fit a signed byte, and their sum times 255 a
     // 16-bit lane.
     bytePairs_ = axis.q <= 6;
@@ -120,7 +110,7 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth)
                         pickA_[lane] = pickA;
                         pickB_[lane] = pickB;
                         pickA_[lane + 1] = pickB_[lane + 1] = static_cast<std::int8_t>(0x80);
-                        weight_[16 * std::size_t(g) + 4 * (2 * pair + j) + c] = static_cast<std::int16_t>(k << e);
+                        weight_[16 * std::size_t(g) + 4 * (2 * pair + j) + c] = Multiplier(k, axis.q);
                     }
                 }
         }
@@ -186,7 +176,6 @@ __attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t*
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)), _mm256_mulhrs_epi16(sums, scale));
         }
     } else {
-        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(SplitOf(axis_.q).s));
         for (UINT g = 0; g < groups; ++g) {
             Prefetch(pixels + start[2 * g]);
             const __m256i w = Window(pixels, start + 2 * g);
@@ -194,7 +183,7 @@ __attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t*
             const __m256i b = _mm256_shuffle_epi8(w, Load(&pickB_[32 * std::size_t(g)]));
             const __m256i k = Load(&weight_[16 * std::size_t(g)]);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)),
-                                _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(a, b), shift), k)));
+                                _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sub_epi16(a, b), k)));
         }
     }
     for (const UINT g : unwindowed_)
@@ -207,25 +196,23 @@ __attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t*
 namespace {
 
 // Sixteen channels (four texels) blended down.
-__attribute__((target("avx2"))) inline __m256i BlendDown(const std::int16_t* a, const std::int16_t* b, __m128i shift,
+__attribute__((target("avx2"))) inline __m256i BlendDown(const std::int16_t* a, const std::int16_t* b,
                                                           __m256i weight)
 {
     const __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    return _mm256_add_epi16(rb, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(ra, rb), shift), weight));
+    return _mm256_add_epi16(rb, _mm256_mulhrs_epi16(_mm256_sub_epi16(ra, rb), weight));
 }
 
 __attribute__((target("avx2"))) UINT DownAvx2(const std::int16_t* a, const std::int16_t* b, std::int16_t k, UINT q,
                                               UINT width, std::uint32_t* out)
 {
-    const Split split = SplitOf(q);
-    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(split.s));
-    const __m256i weight = _mm256_set1_epi16(static_cast<std::int16_t>(k << split.e));
+    const __m256i weight = _mm256_set1_epi16(Multiplier(k, q));
     UINT x = 0;
     for (; x + 8 <= width; x += 8) {
         const std::size_t at = 4 * std::size_t(x);
-        const __m256i bytes = _mm256_packus_epi16(BlendDown(a + at, b + at, shift, weight),
-                                                  BlendDown(a + at + 16, b + at + 16, shift, weight));
+        const __m256i bytes = _mm256_packus_epi16(BlendDown(a + at, b + at, weight),
+                                                  BlendDown(a + at + 16, b + at + 16, weight));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(bytes, 0xD8));
     }
     return x;

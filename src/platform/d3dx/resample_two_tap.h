@@ -23,7 +23,8 @@ struct ZResampleTap {
 };
 
 // An axis of two-tap destinations: texel i blends source texels a[i] (weight
-// k[i] / 2^q) and b[i] (the rest).
+// k[i] / 2^q, below 1) and b[i] (the rest). A texel of one tap, or of one tap
+// of weight 1, has b[i] = a[i].
 struct ZTwoTapAxis {
     UINT q = 1;
     std::vector<UINT> a, b;
