@@ -6,8 +6,10 @@
 // A real show export beside its reference in the same run: the Showreel
 // (media/Shows/Showreel) at PAL (720 x 576, 25 fps) exported as an
 // uncompressed AVI through the Export Movie command (its dialogs answered OK),
-// the application drawing every frame; then the same application playing the
-// whole show once in its frame loop (the same content: the loop steps by the
+// the application drawing every frame; the same export once more
+// ("export_warm_realtime": the show has been drawn, so its first frame no longer
+// carries the one-time shader compiles and buffers); then the same application
+// playing the whole show once in its frame loop (the same content: the loop steps by the
 // time its frames take, so it draws every part of the show as the export
 // does). "realtime" is the multiple of real time of each: exported frames at
 // 25 a second, and frames the loop drew a second over 25. With the environment
@@ -204,15 +206,12 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
     FileDialogHandler* previousFiles = SetFileDialogHandler(&files);
 
     int frames = 0;
-    double exportSeconds = 0, loopSeconds = 0, loopFrames = 0;
-    for (auto _ : state) {
-        // The export, from the command to the finished file.
-        const auto start = std::chrono::steady_clock::now();
+    double exportSeconds = 0, warmSeconds = 0, loopSeconds = 0, loopFrames = 0;
+    // The export, from the command to the finished file; false when it did not start.
+    auto exportShow = [&]() {
         app.OnCommand(0, cmd::kExportMovie);
-        if (app.GetState() != ExportingMovie) {
-            state.SkipWithError("the export did not start");
-            break;
-        }
+        if (app.GetState() != ExportingMovie)
+            return false;
         frames = 0;
         while (app.GetState() == ExportingMovie && frames < 100000) {
             app.AdvanceFrame();
@@ -221,7 +220,24 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
             app.DrawFrame();
             ++frames;
         }
+        return true;
+    };
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!exportShow()) {
+            state.SkipWithError("the export did not start");
+            break;
+        }
         const auto exported = std::chrono::steady_clock::now();
+        // The same export again: the show has been drawn once, as in the editor
+        // before its Export Movie command, so the first frame's one-time work
+        // (shader compiles, the layers' first buffers) is not in it.
+        if (!exportShow()) {
+            state.SkipWithError("the second export did not start");
+            break;
+        }
+        const auto exportedWarm = std::chrono::steady_clock::now();
+        warmSeconds += std::chrono::duration<double>(exportedWarm - exported).count();
         // The reference: the whole show once in the frame loop (it stops at the end).
         app.SetLooping(false);
         app.Play(0);
@@ -231,7 +247,7 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
         loopFrames += app.GetFramesDrawn() - drawnBefore;
         const auto looped = std::chrono::steady_clock::now();
         exportSeconds += std::chrono::duration<double>(exported - start).count();
-        loopSeconds += std::chrono::duration<double>(looped - exported).count();
+        loopSeconds += std::chrono::duration<double>(looped - exportedWarm).count();
         state.SetIterationTime(std::chrono::duration<double>(exported - start).count());
     }
     const double showSeconds = frames / 25.0 * static_cast<double>(state.iterations());
@@ -239,10 +255,14 @@ void BM_ShowreelAviExportPal(benchmark::State& state)
     state.counters["width"] = app.GetRenderWidth();
     state.counters["height"] = app.GetRenderHeight();
     state.counters["export_realtime"] = exportSeconds > 0 ? showSeconds / exportSeconds : 0.0;
+    state.counters["export_warm_realtime"] = warmSeconds > 0 ? showSeconds / warmSeconds : 0.0;
     state.counters["frame_loop_realtime"] = loopSeconds > 0 ? loopFrames / 25.0 / loopSeconds : 0.0;
     state.counters["ratio"] = loopSeconds > 0 && exportSeconds > 0 && loopFrames > 0
                                   ? (showSeconds / exportSeconds) / (loopFrames / 25.0 / loopSeconds)
                                   : 0.0;
+    state.counters["ratio_warm"] = loopSeconds > 0 && warmSeconds > 0 && loopFrames > 0
+                                       ? (showSeconds / warmSeconds) / (loopFrames / 25.0 / loopSeconds)
+                                       : 0.0;
     if (const char* copy = std::getenv("ZM_BENCH_EXPORT_COPY"); copy && *copy) {
         std::error_code ignored;
         std::filesystem::copy_file(movie, copy, std::filesystem::copy_options::overwrite_existing, ignored);

@@ -141,7 +141,7 @@ void ZApplication::OnDeviceCreated()
 {
     // Every presented frame becomes the picture the render window shows.
     if (IDirect3DDevice9* device = GetDevice()) {
-        device->SetPresentSink([](const ZGfxFrame& frame, void* window) {
+        device->SetPresentSinkInReadOrder([](const ZGfxFrame& frame, void* window) {
             WindowHandle w = reinterpret_cast<WindowHandle>(window);
             if (!w && ZApplication::Instance())
                 w = ZApplication::Instance()->GetRenderWindow();
@@ -155,7 +155,8 @@ void ZApplication::OnDeviceCreated()
                 const std::uint8_t* first = frame.pixels.data();
                 if (frame.topRowFirst)
                     first += static_cast<std::ptrdiff_t>(frame.height - 1) * stride;
-                SetWindowPicture(w, first, frame.width, frame.height, frame.topRowFirst ? -stride : stride, 0, top);
+                SetWindowPicture(w, first, frame.width, frame.height, frame.topRowFirst ? -stride : stride, 0, top,
+                                 frame.redFirst);
             }
         });
     }

@@ -343,6 +343,17 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
     EXPECT_EQ(GetPixel(dc, 30, 20), MakeColorRef(0x33, 0x22, 0x11));
     EXPECT_EQ(GetPixel(dc, 30, 22), 0x404040u);
     EXPECT_EQ(GetPixel(dc, 33, 20), 0x404040u);
+    // Bytes in the order the device reads them (R, G, B, A) land as the same colours,
+    // a row wider than four pixels (copied four at a time) and its rest alike.
+    std::vector<std::uint8_t> read(7 * 2 * 4);
+    for (std::size_t i = 0; i < read.size(); ++i)
+        read[i] = static_cast<std::uint8_t>(0x10 + 3 * i);
+    SetWindowPicture(w, read.data(), 7, 2, 7 * 4, 40, 30, true);
+    for (int x = 0; x < 7; ++x) {
+        const std::uint8_t* p = read.data() + x * 4;  // the first row given is the lower one
+        EXPECT_EQ(GetPixel(dc, 40 + x, 31), MakeColorRef(p[0], p[1], p[2])) << x;
+        EXPECT_EQ(GetPixel(dc, 40 + x, 30), MakeColorRef(p[28], p[29], p[30])) << x;
+    }
     // Bitmaps cannot be selected into a window's context.
     GdiObject bitmap = CreateCompatibleBitmap(dc, 2, 2);
     EXPECT_EQ(SelectObject(dc, bitmap), 0u);

@@ -85,9 +85,10 @@ inline bool WriteWav(const std::string& path, double seconds, int rate = 22050, 
 
 // A movie of `colours.size()` frames at `fps`, frame i filled with colours[i]
 // (0xRRGGBB). Lossless FFV1 keeps the colours exact; "mpeg4" makes a movie
-// like the ones shows use.
+// like the ones shows use. `predicted`: a compressed movie's frames between its
+// key frames (every 12th) are predicted even where the colour changes.
 inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std::vector<unsigned>& colours,
-                      const char* codecName = "ffv1")
+                      const char* codecName = "ffv1", bool predicted = false)
 {
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, "avi", path.c_str()) < 0) return false;
@@ -104,6 +105,7 @@ inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std:
         ctx->pix_fmt = lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
         ctx->gop_size = 12;
         if (!lossless) ctx->bit_rate = 4000000;
+        if (!lossless && predicted) av_opt_set_int(ctx, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(ctx, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, ctx) >= 0;
         st->time_base = ctx->time_base;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -110,6 +111,61 @@ TEST_F(MovieTextureTest, SeeksFrameExactlyAndTheTextureShowsThatFrame)
     EXPECT_LE(movie->GetMovieGraph()->GetRenderer()->SamplesReceived(), received + 3);
     EXPECT_TRUE(boxes.Shown().empty());
     movie->Release();
+}
+
+// Every texel of level 0, each 0xRRGGBB.
+std::vector<unsigned> Texels(IDirect3DBaseTexture9* base, int w, int h)
+{
+    std::vector<unsigned> texels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) texels.push_back(Texel(base, x, y));
+    return texels;
+}
+
+bool Near(unsigned a, unsigned b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+// An export asks for the frames in order, mostly just after the last one: the
+// source decodes on instead of seeking, and the texture must still hold exactly
+// the frame a seek from elsewhere gives. A compressed movie (key frames every 12
+// frames, the frames between them predicted), 15 frames a second asked at
+// export times, again, a little ahead, past key frames, back, and beyond its length.
+TEST_F(MovieTextureTest, FramesAskedInOrderAreTheFramesASeekFromElsewhereGives)
+{
+    std::vector<unsigned> colours;
+    for (unsigned i = 0; i < 36; ++i) colours.push_back((i & 3) * 85 << 16 | ((i >> 2) & 3) * 85 << 8 | ((i >> 4) & 3) * 85);
+    const std::string first = File("stepped.avi"), second = File("sought.avi");
+    ASSERT_TRUE(media_fixtures::MakeMovie(first, 32, 16, 15, colours, "mpeg4", true));
+    ASSERT_TRUE(media_fixtures::MakeMovie(second, 32, 16, 15, colours, "mpeg4", true));
+    ZTextureManager manager;
+    MessageBoxCapture boxes;
+    ZTexture* stepped = manager.FindOrLoadTexture(ZString::FromUtf8(first));
+    ZTexture* sought = manager.FindOrLoadTexture(ZString::FromUtf8(second));
+    ASSERT_NE(stepped, nullptr);
+    ASSERT_NE(sought, nullptr);
+    ASSERT_EQ(stepped->GetDuration(), 2400);
+    std::vector<int> times;
+    for (int t = 0; t <= 1200; t += 40) times.push_back(t);          // an export at 25 frames a second
+    for (int t : {1200, 1210, 1266, 1267, 1333, 1400}) times.push_back(t);  // again, and frame edges
+    for (int t : {600, 640, 2000, 2040, 2399, 2400, 2440, 2480}) times.push_back(t);  // back, ahead, past the end
+    for (int t = 1500; t <= 2300; t += 20) times.push_back(t);       // across a key frame, two asks a frame
+    for (int t : times) {
+        stepped->SeekFrameExact(t);
+        // The reference comes from the movie's other end: a seek back to the frame.
+        sought->SeekFrameExact(2399);
+        sought->SeekFrameExact(t);
+        const std::vector<unsigned> got = Texels(stepped->GetTextureStage().texture, 32, 16);
+        ASSERT_EQ(got, Texels(sought->GetTextureStage().texture, 32, 16)) << "at " << t << " ms";
+        const unsigned want = colours[std::size_t((t % 2400) * 15 / 1000)];
+        EXPECT_TRUE(Near(got[0], want, 24)) << "at " << t << " ms: " << std::hex << got[0] << " for " << want;
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+    stepped->Release();
+    sought->Release();
 }
 
 TEST_F(MovieTextureTest, PlaysEndsAndLoops)

@@ -1,6 +1,7 @@
 // Render tests of the headless device: exact pixels of small scenes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -692,6 +693,63 @@ TEST_F(GfxDevice, PresentSinkReceivesTheFrame) {
     EXPECT_FALSE(out.topRowFirst);
     EXPECT_EQ(out.pixels[(std::size_t(out.height) - 1) * out.width * 4 + 1], 200);  // the top row comes last
     EXPECT_EQ(out.pixels[0], 200);
+}
+
+TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
+    // The sink that takes the read order, the peeked frame and the copied one
+    // hold one picture: a colour with four different bytes in two corner
+    // regions shows any swapped channel or row.
+    for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        SCOPED_TRACE(format);
+        Open(64, 48, format);
+        const bool opaque = format == D3DFMT_X8R8G8B8;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0x80, 0x11, 0x22, 0x33), 1.0f, 0);
+        const D3DRECT topLeft{0, 0, 7, 3};
+        device->Clear(1, &topLeft, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0x40, 0xA1, 0xB2, 0xC3), 1.0f, 0);
+        const D3DRECT bottomRight{50, 40, 64, 48};
+        device->Clear(1, &bottomRight, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0xC0, 0x05, 0xF6, 0x77), 1.0f, 0);
+        ZGfxFrame asRead;
+        device->SetPresentSinkInReadOrder([&](const ZGfxFrame& f, void*) { asRead = f; });
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        device->SetPresentSink(nullptr);
+        const ZGfxFrame* peeked = device->PeekPresentedFrame();
+        ZGfxFrame copied;
+        ASSERT_TRUE(peeked);
+        ASSERT_TRUE(device->GetPresentedFrame(&copied));
+        ASSERT_TRUE(asRead.redFirst);
+        ASSERT_TRUE(asRead.topRowFirst);
+        ASSERT_FALSE(peeked->redFirst);
+        ASSERT_TRUE(peeked->topRowFirst);
+        ASSERT_FALSE(copied.redFirst);
+        ASSERT_FALSE(copied.topRowFirst);
+        const int w = copied.width, h = copied.height;
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 48);
+        ASSERT_EQ(asRead.width, w);
+        ASSERT_EQ(peeked->height, h);
+        ASSERT_EQ(asRead.pixels.size(), std::size_t(w) * h * 4);
+        ASSERT_EQ(peeked->pixels.size(), asRead.pixels.size());
+        ASSERT_EQ(copied.pixels.size(), asRead.pixels.size());
+        // B, G, R, A of the pixel x, y counted from the top.
+        auto bgra = [&](const ZGfxFrame& f, int x, int y) {
+            const int row = f.topRowFirst ? y : h - 1 - y;
+            const std::uint8_t* p = f.pixels.data() + (std::size_t(row) * w + x) * 4;
+            return f.redFirst ? std::array<int, 4>{p[2], p[1], p[0], p[3]}
+                              : std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(bgra(copied, 0, 0), (std::array<int, 4>{0xC3, 0xB2, 0xA1, opaque ? 255 : 0x40}));
+        EXPECT_EQ(bgra(copied, 63, 47), (std::array<int, 4>{0x77, 0xF6, 0x05, opaque ? 255 : 0xC0}));
+        EXPECT_EQ(bgra(copied, 30, 20), (std::array<int, 4>{0x33, 0x22, 0x11, opaque ? 255 : 0x80}));
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::array<int, 4> r = bgra(asRead, x, y), p = bgra(*peeked, x, y);
+                // An X8R8G8B8 back buffer's alpha is undefined until GetPresentedFrame sets it.
+                if (opaque) r[3] = p[3] = 255;
+                differing += r != bgra(copied, x, y) || p != bgra(copied, x, y);
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(GfxDevice, LostDeviceIsReportedUntilReset) {

@@ -480,6 +480,54 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
     }
 }
 
+// A picture grown with two taps a texel whose weights are short binary
+// fractions is resized in 16-bit lanes: its texels, and the next level made
+// on the way, must be the float kernels' exactly, whatever the number of
+// places (byte weights up to 6, then 16-bit ones up to 14; beyond, floats), the
+// edges, the row tails and the sources narrower than one read.
+TEST(TexturePreparation, GrowingInIntegerLanesKeepsTheFloatTexels)
+{
+    struct Case {
+        UINT width, height, targetWidth, targetHeight;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2048, 2048}, {1280, 720, 2048, 1024}, {1023, 511, 1024, 512}, {513, 257, 1024, 512},
+        {300, 200, 512, 256},     {3, 5, 16, 16},          {4, 5, 16, 16},        {5, 4, 8, 8},
+        {17, 3, 32, 4},           {7, 7, 1000, 9},         {300, 200, 517, 334},  {100, 100, 1600, 1600},
+        {8191, 2, 8192, 4},       {16383, 2, 16384, 2},    {37, 29, 44, 46},      {6, 6, 10, 14},
+    };
+    struct WideAgain {
+        ~WideAgain() { zplat::UseWideVectorResampling(true); }
+    } restore;
+    for (const Case& c : cases)
+        for (const bool mirror : {false, true}) {
+            zplat::ZPixelBox src;
+            src.width = c.width;
+            src.height = c.height;
+            src.pixels.resize(std::size_t(c.width) * c.height);
+            std::uint32_t s = 777 + c.width;
+            for (std::uint32_t& p : src.pixels) {
+                s = s * 214013u + 2531011u;
+                p = (s >> 3) ^ (s << 7);
+                if ((s >> 20) % 7 == 0) p = 0xFFFFFFFFu;  // extremes next to anything
+                if ((s >> 20) % 7 == 1) p = 0u;
+            }
+            zplat::ZPixelBox levels[2][2];
+            for (const bool wide : {true, false}) {
+                zplat::UseWideVectorResampling(wide);
+                ASSERT_TRUE(zplat::ResampleBox(zplat::ViewOf(src), c.targetWidth, c.targetHeight, 1, mirror,
+                                               levels[wide][0], &levels[wide][1]));
+            }
+            const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " to " +
+                                     std::to_string(c.targetWidth) + " x " + std::to_string(c.targetHeight) +
+                                     (mirror ? ", mirrored" : ", clamped");
+            for (int l = 0; l < 2; ++l) {
+                EXPECT_EQ(levels[1][l].width, levels[0][l].width) << what;
+                EXPECT_TRUE(levels[1][l].pixels == levels[0][l].pixels) << what << ", level " << l;
+            }
+        }
+}
+
 TEST(PictureFiles, MalformedFilesAreRefused)
 {
     const std::vector<std::uint32_t> px(kQuad, kQuad + 4);

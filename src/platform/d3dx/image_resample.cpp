@@ -1,5 +1,7 @@
 #include "platform/d3dx/image_resample.h"
 
+#include "platform/d3dx/resample_two_tap.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -19,10 +21,7 @@ namespace {
 // Whether the resizer may use the processor's widest row kernels.
 std::atomic<bool> g_wideKernels{true};
 
-struct Tap {
-    UINT index;
-    float weight;
-};
+using Tap = ZResampleTap;
 
 // Source taps of every destination coordinate along one axis, all in one
 // array: the taps of destination i are taps[first[i]] .. taps[first[i + 1] - 1].
@@ -164,8 +163,8 @@ bool WideKernels()
 }
 
 // HalveRows four texels at a time; gives how many it made.
-__attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
-                                                   std::uint32_t* out)
+__attribute__((target("avx2"))) UINT HalveRowsAvx2Four(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
+                                                       std::uint32_t* out)
 {
     const __m256i two = _mm256_set1_epi16(2);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
@@ -186,6 +185,36 @@ __attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, cons
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
     }
     return x;
+}
+
+// Eight texels of a row (from p) as the sums of each neighbouring pair's
+// channels in 16-bit lanes: pairs 0, 1 in the low half, 2, 3 in the high.
+__attribute__((target("avx2"))) inline __m256i PairSums(const std::uint32_t* p, __m256i sideBySide, __m256i ones)
+{
+    return _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), sideBySide),
+                                ones);
+}
+
+// HalveRows eight texels at a time, then four; gives how many it made. The
+// eight: each row's channels of neighbouring texels set side by side and
+// summed in one multiply-add by 1.
+__attribute__((target("avx2"))) UINT HalveRowsAvx2(const std::uint32_t* r0, const std::uint32_t* r1, UINT halfWidth,
+                                                   std::uint32_t* out)
+{
+    const __m256i sideBySide = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                                0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    UINT x = 0;
+    for (; x + 8 <= halfWidth; x += 8) {
+        const std::size_t at = 2 * std::size_t(x);
+        const __m256i lo = _mm256_add_epi16(PairSums(r0 + at, sideBySide, ones), PairSums(r1 + at, sideBySide, ones));
+        const __m256i hi =
+            _mm256_add_epi16(PairSums(r0 + at + 8, sideBySide, ones), PairSums(r1 + at + 8, sideBySide, ones));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, two), 2),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(hi, two), 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    return x + HalveRowsAvx2Four(r0 + 2 * std::size_t(x), r1 + 2 * std::size_t(x), halfWidth - x, out + x);
 }
 #endif
 
@@ -523,26 +552,26 @@ RowKernels ChooseRowKernels()
     return {AcrossSse2, DownSse2};
 }
 
-// The destination rows [rowBegin, rowEnd) of a flat resize, written into out
-// (the first of those rows). The same single-precision products and sums, in
-// the same order, as Blend across and BlendRows down, so the same bits; only
-// each source texel is turned into floats once, and the rows resized across
-// are kept as floats of their packed texels for the pass down.
-// When half is given (rowBegin even), each pair of finished rows is also
-// halved into it (the rows of the next level from rowBegin / 2 on).
-void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const AxisTaps& down, UINT width,
-                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+// The row loop of a flat resize: the destination rows [rowBegin, rowEnd),
+// written into out (the first of those rows), each blended down by
+// downRow(y, rows, out) from the source rows of its taps resized across by
+// acrossRow(source row, cells). A row resized across (rowCells cells) is kept
+// in a small cache while the rows below still need it. When half is given
+// (rowBegin even), each pair of finished rows is also halved into it (the rows
+// of the next level from rowBegin / 2 on).
+template <class Cell, class AcrossRow, class DownRow>
+void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxTaps, std::size_t rowCells, UINT width,
+                   UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, const AcrossRow& acrossRow,
+                   const DownRow& downRow)
 {
     struct CachedRow {
         long row = -1;      // source row resized into data, -1 for none
         long lastUse = -1;  // destination row that used it last
-        std::vector<Texel4> data;
+        std::vector<Cell> data;
     };
-    const RowKernels kernels = ChooseRowKernels();
     std::vector<CachedRow> cache(maxTaps + 1);
-    for (CachedRow& c : cache) c.data.resize(width);
-    std::vector<Texel4> line(src.width);
-    auto rowAcross = [&](UINT row, long use) -> const Texel4* {
+    for (CachedRow& c : cache) c.data.resize(rowCells);
+    auto rowAcross = [&](UINT row, long use) -> const Cell* {
         CachedRow* victim = nullptr;
         for (CachedRow& c : cache) {
             if (c.row == static_cast<long>(row)) {
@@ -551,28 +580,63 @@ void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const Ax
             }
             if (c.lastUse != use && (victim == nullptr || c.lastUse < victim->lastUse)) victim = &c;
         }
-        kernels.across(src.pixels + static_cast<std::size_t>(row) * src.width, src.width, across, line.data(),
-                       victim->data.data());
+        acrossRow(src.pixels + static_cast<std::size_t>(row) * src.width, victim->data.data());
         victim->row = static_cast<long>(row);
         victim->lastUse = use;
         return victim->data.data();
     };
 
-    const Texel4* rows[kMaxRowTaps];
-    float weights[kMaxRowTaps];
+    const Cell* rows[kMaxRowTaps];
     for (UINT y = rowBegin; y < rowEnd; ++y, out += width) {
         const std::size_t taps = down.first[y + 1] - down.first[y];
-        for (std::size_t t = 0; t < taps; ++t) {
-            const Tap& tap = down.taps[down.first[y] + t];
-            rows[t] = rowAcross(tap.index, static_cast<long>(y));
-            weights[t] = tap.weight;
-        }
-        kernels.down(rows, weights, taps, width, out);
+        for (std::size_t t = 0; t < taps; ++t)
+            rows[t] = rowAcross(down.taps[down.first[y] + t].index, static_cast<long>(y));
+        downRow(y, rows, out);
         if (half && (y - rowBegin) % 2 == 1) {
             HalveRows(out - width, out, width / 2, half);
             half += width / 2;
         }
     }
+}
+
+// The float row kernels over a band: the same single-precision products and
+// sums, in the same order, as Blend across and BlendRows down, so the same
+// bits; only each source texel is turned into floats once, and the rows
+// resized across are kept as floats of their packed texels for the pass down.
+void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const AxisTaps& down, UINT width,
+                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+{
+    const RowKernels kernels = ChooseRowKernels();
+    std::vector<Texel4> line(src.width);
+    auto acrossRow = [&](const std::uint32_t* pixels, Texel4* to) {
+        kernels.across(pixels, src.width, across, line.data(), to);
+    };
+    auto downRow = [&](UINT y, const Texel4* const* rows, std::uint32_t* to) {
+        float weights[kMaxRowTaps];
+        const std::size_t taps = down.first[y + 1] - down.first[y];
+        for (std::size_t t = 0; t < taps; ++t) weights[t] = down.taps[down.first[y] + t].weight;
+        kernels.down(rows, weights, taps, width, to);
+    };
+    ResizeRowBand<Texel4>(src, down, maxTaps, width, width, rowBegin, rowEnd, out, half, acrossRow, downRow);
+}
+
+// The same texels in 16-bit lanes, where every weight is a short binary
+// fraction of two taps (see resample_two_tap.h).
+struct TwoTapPlan {
+    ZTwoTapAxis down;
+    ZTwoTapAcross across;
+};
+
+void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const AxisTaps& down, UINT width,
+                        UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+{
+    auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
+    auto downRow = [&](UINT y, const std::int16_t* const* rows, std::uint32_t* to) {
+        const bool two = down.first[y + 1] - down.first[y] == 2;
+        TwoTapDownRow(rows[0], two ? rows[1] : rows[0], plan.down.k[y], plan.down.q, width, to);
+    };
+    ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, acrossRow,
+                                downRow);
 }
 
 // How many threads share a large resize: the cores this process may run on,
@@ -598,7 +662,17 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
     std::size_t maxTaps = 0;
     for (UINT i = 0; i < height; ++i) maxTaps = std::max(maxTaps, down.first[i + 1] - down.first[i]);
     if (maxTaps > kMaxRowTaps) return false;
-    const AcrossTable across = MakeAcrossTable(MakeAxisTaps(src.width, width, mirror), width);
+    const AxisTaps acrossTaps = MakeAxisTaps(src.width, width, mirror);
+    // Growing with the widest kernels: in 16-bit lanes when that is exact.
+    TwoTapPlan twoTap;
+    const bool useTwoTap =
+        WideKernels() && MakeTwoTapAxis(down.taps.data(), down.first.data(), height, twoTap.down) &&
+        [&] {
+            ZTwoTapAxis axis;
+            return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
+                   twoTap.across.Make(axis, src.width);
+        }();
+    const AcrossTable across = useTwoTap ? AcrossTable{} : MakeAcrossTable(acrossTaps, width);
 
     dst.width = width;
     dst.height = height;
@@ -619,9 +693,12 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
         const UINT begin = static_cast<UINT>(std::uint64_t(height / 2) * i / workers) * 2;
         const UINT end = i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / 2) * (i + 1) / workers) * 2;
         try {
-            ResampleFlatRows(src, across, down, width, maxTaps, begin, end,
-                             dst.pixels.data() + static_cast<std::size_t>(begin) * width,
-                             halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr);
+            std::uint32_t* rows = dst.pixels.data() + static_cast<std::size_t>(begin) * width;
+            std::uint32_t* halfRows = halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr;
+            if (useTwoTap)
+                ResampleTwoTapRows(src, twoTap, down, width, begin, end, rows, halfRows);
+            else
+                ResampleFlatRows(src, across, down, width, maxTaps, begin, end, rows, halfRows);
         } catch (const std::bad_alloc&) {
             failed = true;
         }

@@ -44,12 +44,14 @@ public:
 
 // A presented frame: rows bottom-up (top row first where topRowFirst is set:
 // the frame a present sink gets, as read from the device), 4 bytes per pixel
-// in the order B, G, R, A (the sink's A undefined for an X8R8G8B8 back buffer).
+// in the order B, G, R, A (the sink's A undefined for an X8R8G8B8 back buffer),
+// or R, G, B, A where redFirst is set (only for a sink that takes the order as read).
 struct ZGfxFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
     bool topRowFirst = false;
+    bool redFirst = false;
 };
 
 // Called by Present with the frame just presented and the window it was meant for.
@@ -161,4 +163,7 @@ public:
     virtual const ZGfxFrame* PeekPresentedFrame() { return nullptr; }
     // Called on every Present (on the device's thread); an empty sink removes it.
     virtual void SetPresentSink(ZGfxPresentSink sink) = 0;
+    // As SetPresentSink, for a sink that reads each frame's redFirst: the frame
+    // is handed over in the byte order the device reads, without a reordering pass.
+    virtual void SetPresentSinkInReadOrder(ZGfxPresentSink sink) { SetPresentSink(std::move(sink)); }
 };

@@ -11,6 +11,7 @@
 #include "platform/gfx/gl_caps.h"
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/gl_textures.h"
+#include "platform/gfx/pixel_rows.h"
 
 namespace zgfx {
 namespace {
@@ -386,20 +387,30 @@ HRESULT GlDevice::Present(const void*, const void*, void* destWindowOverride, co
     if (!GlContextAcquire()) return D3DERR_DRIVERINTERNALERROR;
     const int w = static_cast<int>(params_.BackBufferWidth);
     const int h = static_cast<int>(params_.BackBufferHeight);
-    presented_.width = w;
-    presented_.height = h;
-    presented_.topRowFirst = true;  // GL's first row is the top one here
-    presented_.pixels.resize(static_cast<size_t>(w) * h * 4);
+    read_.width = w;
+    read_.height = h;
+    read_.topRowFirst = true;  // GL's first row is the top one here
+    read_.redFirst = true;
+    read_.pixels.resize(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // Read once, straight into the frame: whoever needs the rows bottom-up
-    // turns them while copying anyway (GetPresentedFrame).
+    // Read once, in the buffer's own byte order: the driver copies the rows
+    // as they are, where B, G, R, A would cost it a converted copy of the whole
+    // frame first. Whoever needs B, G, R, A or the rows bottom-up reorders them
+    // while copying anyway (the window, GetPresentedFrame).
     // An X8R8G8B8 back buffer has no alpha: what the sink gets there is
     // undefined (the window shows every frame opaque); GetPresentedFrame sets it.
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, presented_.pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, read_.pixels.data());
     hasPresented_ = true;
+    presentedCurrent_ = false;
     GlDrainDeletes();
-    if (sink_) sink_(presented_, destWindowOverride ? destWindowOverride : params_.hDeviceWindow);
+    if (sink_) {
+        void* window = destWindowOverride ? destWindowOverride : params_.hDeviceWindow;
+        if (sinkTakesReadOrder_)
+            sink_(read_, window);
+        else if (const ZGfxFrame* frame = PeekPresentedFrame())
+            sink_(*frame, window);
+    }
     return D3D_OK;
 }
 
@@ -416,34 +427,51 @@ HRESULT GlDevice::GetBackBuffer(UINT, UINT index, D3DBACKBUFFER_TYPE, IDirect3DS
     return D3D_OK;
 }
 
+const ZGfxFrame* GlDevice::PeekPresentedFrame() {
+    if (!hasPresented_) return nullptr;
+    if (!presentedCurrent_) {
+        presented_.width = read_.width;
+        presented_.height = read_.height;
+        presented_.topRowFirst = read_.topRowFirst;
+        presented_.redFirst = false;
+        presented_.pixels.resize(read_.pixels.size());
+        const int rows = read_.height, rowPixels = read_.width;
+        const size_t rowBytes = static_cast<size_t>(rowPixels) * 4;
+        for (int y = 0; y < rows; ++y)
+            CopyPixelRow(read_.pixels.data() + y * rowBytes, presented_.pixels.data() + y * rowBytes, rowPixels,
+                         true, false);
+        presentedCurrent_ = true;
+    }
+    return &presented_;
+}
+
 bool GlDevice::GetPresentedFrame(ZGfxFrame* frame) {
     if (!frame || !hasPresented_) return false;
-    // Handed out bottom-up: the rows are turned in the one copy made here.
-    const int w = presented_.width, h = presented_.height;
+    // Handed out bottom-up in B, G, R, A: the rows are turned and reordered in
+    // the one copy made here.
+    const int w = read_.width, h = read_.height;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     frame->width = w;
     frame->height = h;
     frame->topRowFirst = false;
-    frame->pixels.resize(presented_.pixels.size());
+    frame->redFirst = false;
+    frame->pixels.resize(read_.pixels.size());
     const bool opaque = params_.BackBufferFormat == D3DFMT_X8R8G8B8;
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* to = frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes;
-        const std::uint8_t* from = presented_.pixels.data() + static_cast<size_t>(y) * rowBytes;
-        if (!opaque) {
-            std::memcpy(to, from, rowBytes);
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, from + static_cast<size_t>(x) * 4, 4);
-            p |= 0xFF000000u;
-            std::memcpy(to + static_cast<size_t>(x) * 4, &p, 4);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        CopyPixelRow(read_.pixels.data() + static_cast<size_t>(y) * rowBytes,
+                     frame->pixels.data() + static_cast<size_t>(h - 1 - y) * rowBytes, w, true, opaque);
     return true;
 }
 
-void GlDevice::SetPresentSink(ZGfxPresentSink sink) { sink_ = std::move(sink); }
+void GlDevice::SetPresentSink(ZGfxPresentSink sink) {
+    sink_ = std::move(sink);
+    sinkTakesReadOrder_ = false;
+}
+
+void GlDevice::SetPresentSinkInReadOrder(ZGfxPresentSink sink) {
+    sink_ = std::move(sink);
+    sinkTakesReadOrder_ = true;
+}
 
 // ---- resources ---------------------------------------------------------------
 

@@ -98,8 +98,9 @@ public:
     void SetEffectColourOverride(EffectColourMode mode, float r, float g, float b) override;
 
     bool GetPresentedFrame(ZGfxFrame* frame) override;
-    const ZGfxFrame* PeekPresentedFrame() override { return hasPresented_ ? &presented_ : nullptr; }
+    const ZGfxFrame* PeekPresentedFrame() override;
     void SetPresentSink(ZGfxPresentSink sink) override;
+    void SetPresentSinkInReadOrder(ZGfxPresentSink sink) override;
 
     // Triangles from GL buffers of vertices (stride bytes each) and indices.
     HRESULT DrawFromBuffers(unsigned vertexBuffer, unsigned indexBuffer, D3DFORMAT indexFormat, UINT stride,
@@ -205,9 +206,15 @@ private:
     GlEffectProgram* effectProgram_ = nullptr;  // not owned: its effect sets and clears it
     GlEffectProgramCache* effectPrograms_ = nullptr;  // owned; freed by ReleaseEffectPrograms
     float effectColour_[4] = {0, 0, 0, 0};  // r, g, b, mode of SetEffectColourOverride
-    ZGfxFrame presented_;  // rows top first, as read
+    // The last frame as read (rows top first, bytes R, G, B, A: GL hands an RGBA8
+    // buffer out in that order with one copy) and, made from it when asked,
+    // the same frame in B, G, R, A order.
+    ZGfxFrame read_;
+    ZGfxFrame presented_;
     bool hasPresented_ = false;
+    bool presentedCurrent_ = false;
     ZGfxPresentSink sink_;
+    bool sinkTakesReadOrder_ = false;
 };
 
 }  // namespace zgfx

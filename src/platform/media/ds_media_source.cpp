@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -127,6 +128,21 @@ struct MediaDecoder {
         const AVStream* s = format->streams[index];
         const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         return double(pts - start) * av_q2d(s->time_base);
+    }
+
+    // The time of the video key frame a seek to `to` seconds starts at; false when
+    // the container has no index to tell.
+    bool SeekKeyFrame(double to, double* seconds) const
+    {
+        AVStream* s = format->streams[videoIndex];
+        if (avformat_index_get_entries_count(s) <= 0 || !(av_q2d(s->time_base) > 0.0)) return false;
+        const std::int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        const std::int64_t ts = start + std::int64_t(std::floor((to + 1e-6) / av_q2d(s->time_base)));
+        const int i = av_index_search_timestamp(s, ts, AVSEEK_FLAG_BACKWARD);
+        const AVIndexEntry* key = i >= 0 ? avformat_index_get_entry(s, i) : nullptr;
+        if (!key) return false;
+        *seconds = StreamSeconds(videoIndex, key->timestamp);
+        return true;
     }
 
     // Sets the converter up for input like the frame's (16-bit samples of the
@@ -673,9 +689,20 @@ bool CMediaSource::SeekStream(double target)
 {
     MediaDecoder& d = *m_decoder;
     if (d.url.empty() || (d.Seekable() && !d.mustReopen)) {
-        const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
-                                (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
-        avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+        // In the stream's own time base, rounded down: a time rounded to the nearest
+        // frame lands on the next key frame when that starts less than half a frame
+        // after the target, and the frame for the target is never decoded.
+        const int index = d.videoIndex >= 0 ? d.videoIndex : d.audioIndex;
+        const AVStream* s = index >= 0 ? d.format->streams[index] : nullptr;
+        if (s && av_q2d(s->time_base) > 0.0) {
+            const std::int64_t ts = std::int64_t(std::floor((target + 1e-6) / av_q2d(s->time_base))) +
+                                    (s->start_time != AV_NOPTS_VALUE ? s->start_time : 0);
+            avformat_seek_file(d.format, index, INT64_MIN, ts, ts, 0);
+        } else {
+            const std::int64_t ts = std::int64_t(target * AV_TIME_BASE) +
+                                    (d.format->start_time != AV_NOPTS_VALUE ? d.format->start_time : 0);
+            avformat_seek_file(d.format, -1, INT64_MIN, ts, ts, 0);
+        }
         // A read cut off by a stop leaves its error behind; the seek starts afresh.
         if (d.format->pb) {
             d.format->pb->error = 0;
@@ -709,10 +736,85 @@ void CMediaSource::BreakStream(HRESULT error)
 void CMediaSource::ThreadProc()
 {
     MediaDecoder& d = *m_decoder;
+    constexpr double kEpsilon = 1e-6;
     double dropUntil = -1.0;
     bool deliveredSinceSeek = false;
     bool flushed = false;  // the decoders got the end of the stream
     int failures = 0;
+
+    // Stepping on without a seek. A seek just ahead decodes on from where the
+    // decoder is and gives the frame a seek would: the first video frame, in order
+    // from the key frame before the target, that ends after the target. For that
+    // the thread knows what comes next: the frame shown last (until a later video
+    // frame is taken it may be wanted again), a frame a seek cut off before its
+    // time came, then the decoders' output; and the time of the video frame before
+    // all of these, which must end by the target for the answer to lie ahead.
+    struct FrameFree {
+        void operator()(AVFrame* f) const { av_frame_free(&f); }
+    };
+    const std::unique_ptr<AVFrame, FrameFree> shown(av_frame_alloc()), held(av_frame_alloc());
+    bool stepping = false;  // the above is known (after a seek that emptied the decoders)
+    bool hasShown = false, hasHeld = false;
+    double shownTime = 0.0, heldTime = 0.0;
+    int heldIndex = -1;
+    double before = 0.0;       // the video frame before the shown one, or before what comes next
+    double latestVideo = 0.0;  // the latest video frame time taken from the decoder
+
+    // Hands on or drops the frame in d.frame at t seconds; false when a stop or
+    // seek cut it off (it is then held). `again`: the shown frame once more.
+    auto handleFrame = [&](int index, double t, bool again) -> bool {
+        bool cut = false;
+        if (index == d.videoIndex) {
+            const bool keep = m_live || t + d.frameDuration > dropUntil + kEpsilon;
+            if (keep) {
+                bool cue = false;
+                {
+                    // A paused graph still shows the first frame after a seek.
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    cue = !m_running && !deliveredSinceSeek && !m_seekPending && !m_quit;
+                }
+                for (;;) {
+                    if (!cue && !WaitForClock(t)) {
+                        cut = true;
+                        break;
+                    }
+                    std::lock_guard<std::mutex> delivering(m_deliverLock);
+                    const int verdict = DeliveryVerdict(cue);
+                    if (verdict < 0) {
+                        cut = true;
+                        break;
+                    }
+                    if (verdict > 0) {
+                        deliveredSinceSeek = true;
+                        DeliverVideo();
+                        break;
+                    }
+                }
+            }
+            if (!cut && !again && stepping) {
+                if (hasShown) before = shownTime;
+                av_frame_unref(shown.get());
+                hasShown = keep && av_frame_ref(shown.get(), d.frame) >= 0;
+                if (hasShown) shownTime = t;
+                else before = t;
+            }
+        } else {
+            const double length = d.sampleRate > 0 ? double(d.frame->nb_samples) / d.sampleRate : 0.0;
+            if (t + length > dropUntil + kEpsilon) {
+                if (!WaitForClock(t - kAudioLead)) cut = true;
+                else DeliverAudio();
+            }
+        }
+        if (cut && !again && stepping) {
+            av_frame_unref(held.get());
+            av_frame_move_ref(held.get(), d.frame);
+            hasHeld = true;
+            heldIndex = index;
+            heldTime = t;
+        }
+        av_frame_unref(d.frame);
+        return !cut;
+    };
 
     auto receiveFrames = [&](AVCodecContext* ctx, int index) -> bool {
         for (;;) {
@@ -721,45 +823,21 @@ void CMediaSource::ThreadProc()
             const std::int64_t pts = d.frame->best_effort_timestamp;
             const double t = pts == AV_NOPTS_VALUE ? 0.0 : d.StreamSeconds(index, pts);
             d.readTime = std::max(d.readTime, t);
-            if (index == d.videoIndex) {
-                const bool keep = m_live || t + d.frameDuration > dropUntil + 1e-6;
-                if (keep) {
-                    bool cue = false;
-                    {
-                        // A paused graph still shows the first frame after a seek.
-                        std::lock_guard<std::mutex> lock(m_lock);
-                        cue = !m_running && !deliveredSinceSeek && !m_seekPending && !m_quit;
-                    }
-                    for (;;) {
-                        if (!cue && !WaitForClock(t)) {
-                            av_frame_unref(d.frame);
-                            return false;
-                        }
-                        std::lock_guard<std::mutex> delivering(m_deliverLock);
-                        const int verdict = DeliveryVerdict(cue);
-                        if (verdict < 0) {
-                            av_frame_unref(d.frame);
-                            return false;
-                        }
-                        if (verdict > 0) {
-                            deliveredSinceSeek = true;
-                            DeliverVideo();
-                            break;
-                        }
-                    }
-                }
-            } else {
-                const double length = d.sampleRate > 0 ? double(d.frame->nb_samples) / d.sampleRate : 0.0;
-                if (t + length > dropUntil + 1e-6) {
-                    if (!WaitForClock(t - kAudioLead)) {
-                        av_frame_unref(d.frame);
-                        return false;
-                    }
-                    DeliverAudio();
-                }
-            }
-            av_frame_unref(d.frame);
+            if (index == d.videoIndex) latestVideo = t;
+            if (!handleFrame(index, t, false)) return false;
         }
+    };
+
+    // Whether the seek to `target` can step on: it lies ahead of the frame before
+    // what comes next, and a seek would not skip frames the decoder has before it.
+    auto canStep = [&](double target) -> bool {
+        if (!stepping || flushed || d.mustReopen || m_live || !d.video || !shown || !held) return false;
+        if (before + d.frameDuration > target + kEpsilon) return false;
+        // Stepping decodes what a seek would, or no more than the next frame besides;
+        // without an index, up to a second.
+        double key = 0.0;
+        if (d.SeekKeyFrame(target, &key)) return key <= latestVideo + 1.5 * d.frameDuration;
+        return target <= latestVideo + 1.0;
     };
 
     for (;;) {
@@ -784,7 +862,39 @@ void CMediaSource::ThreadProc()
                 continue;
             }
         }
+        if (seek && canStep(target)) {
+            dropUntil = target;
+            deliveredSinceSeek = false;
+            failures = 0;
+            if (hasShown && shownTime + d.frameDuration > target + kEpsilon) {
+                // The frame on show is still the one for the target: shown again.
+                if (av_frame_ref(d.frame, shown.get()) < 0) {
+                    stepping = false;  // cannot show it again: a seek instead
+                } else if (!handleFrame(d.videoIndex, shownTime, true)) {
+                    continue;
+                }
+            } else if (hasShown) {
+                before = shownTime;
+                hasShown = false;
+                av_frame_unref(shown.get());
+            }
+            if (stepping) {
+                if (hasHeld) {
+                    hasHeld = false;
+                    av_frame_move_ref(d.frame, held.get());
+                    if (!handleFrame(heldIndex, heldTime, false)) continue;
+                }
+                // What the decoders still have comes before the next packet.
+                if (!receiveFrames(d.video, d.videoIndex)) continue;
+                if (d.audio && !receiveFrames(d.audio, d.audioIndex)) continue;
+                seek = false;
+            }
+        }
         if (seek) {
+            stepping = false;
+            hasShown = hasHeld = false;
+            if (shown) av_frame_unref(shown.get());
+            if (held) av_frame_unref(held.get());
             if (!SeekStream(target)) {
                 if (d.abort) {
                     d.mustReopen = true;  // stopping: the next run opens it again
@@ -797,6 +907,10 @@ void CMediaSource::ThreadProc()
             deliveredSinceSeek = false;
             flushed = false;
             failures = 0;
+            // A stream read on without a seek leaves the decoders' output unknown.
+            stepping = d.url.empty() || d.Seekable();
+            before = target - d.frameDuration;
+            latestVideo = target;
         }
         const int r = flushed ? AVERROR_EOF : av_read_frame(d.format, d.packet);
         if (r == AVERROR(EAGAIN)) {

@@ -1,5 +1,6 @@
 #include "platform/win/window_system.h"
 #include "platform/sys/debug_output.h"
+#include "platform/gfx/pixel_rows.h"
 
 #include "platform/win/gdi_surface_qt.h"
 #include "platform/win/screen_modes.h"
@@ -635,7 +636,7 @@ void SetCursorVisible(WindowHandle window, bool visible)
 }
 
 void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride, int destX,
-                      int destY)
+                      int destY, bool redFirst)
 {
     RenderWidget* w = Widget(window);
     if (!w || !bgra || width <= 0 || height <= 0 || std::abs(stride) < width * 4)
@@ -653,13 +654,8 @@ void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, 
         const int sourceRow = y - destY;
         const std::uint8_t* row =
             bgra + static_cast<std::ptrdiff_t>(height - 1 - sourceRow) * stride + static_cast<std::ptrdiff_t>(x0 - destX) * 4;
-        auto* out = reinterpret_cast<std::uint32_t*>(surface->scanLine(y)) + x0;
-        // Copied and made opaque in one pass.
-        for (int x = 0; x < x1 - x0; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-            out[x] = p | 0xFF000000u;
-        }
+        // Copied, put in B, G, R, A order and made opaque in one pass.
+        zgfx::CopyPixelRow(row, surface->scanLine(y) + static_cast<std::ptrdiff_t>(x0) * 4, x1 - x0, redFirst, true);
     }
     NoteWindowSurfaceChanged(window, QRect(x0, y0, x1 - x0, y1 - y0));
 }

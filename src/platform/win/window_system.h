@@ -56,9 +56,10 @@ void SetCursorVisible(WindowHandle window, bool visible);
 // stored top first are given as their last row and a negative stride), its
 // top-left corner at (destX, destY) of the client area
 // (a presented frame goes to the render area); the window repaints from it
-// whenever it needs to.
+// whenever it needs to. With redFirst the bytes are R, G, B, A instead (a
+// frame in the order the device reads it).
 void SetWindowPicture(WindowHandle window, const std::uint8_t* bgra, int width, int height, int stride,
-                      int destX = 0, int destY = 0);
+                      int destX = 0, int destY = 0, bool redFirst = false);
 
 // The primary screen's size (1280 x 1024 when there is no screen).
 void GetScreenSize(int& width, int& height);

@@ -1,0 +1,253 @@
+#include "platform/d3dx/resample_two_tap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZM_TWO_TAP_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace zplat {
+namespace {
+
+constexpr UINT kMaxPlaces = 14;
+
+// The multiply is _mm256_mulhrs_epi16 (x y + 2^14) >> 15 with x = (a - b) << s
+// and y = k << e: with s + e = 15 - q it is floor((k (a - b) + 2^(q-1)) / 2^q).
+// |a - b| << s stays within 16 bits for s <= 7 and k << e (at most 2^(15-s))
+// for s >= 1.
+struct Split {
+    UINT s, e;
+};
+
+Split SplitOf(UINT q)
+{
+    const UINT s = q <= 8 ? 7 : 15 - q;
+    return {s, 15 - q - s};
+}
+
+// The smallest number of binary places that holds w (0 .. 1) exactly, or
+// more than kMaxPlaces when none up to it does.
+UINT PlacesOf(float w)
+{
+    const double scaled = static_cast<double>(w) * (1 << kMaxPlaces);  // exact: a power of two
+    if (scaled != std::floor(scaled)) return kMaxPlaces + 1;
+    const auto whole = static_cast<unsigned>(scaled);
+    return whole == 0 ? 0 : kMaxPlaces - std::min<UINT>(kMaxPlaces, static_cast<UINT>(std::countr_zero(whole)));
+}
+
+inline int Blend(int a, int b, int k, UINT q) { return b + ((k * (a - b) + (1 << (q - 1))) >> q); }
+
+inline int Channel(std::uint32_t texel, int c) { return static_cast<int>((texel >> (8 * c)) & 0xFF); }
+
+}  // namespace
+
+bool MakeTwoTapAxis(const ZResampleTap* taps, const std::size_t* first, UINT count, ZTwoTapAxis& axis)
+{
+    UINT q = 1;
+    for (UINT i = 0; i < count; ++i) {
+        const std::size_t n = first[i + 1] - first[i];
+        if (n < 1 || n > 2) return false;
+        for (std::size_t t = first[i]; t < first[i + 1]; ++t) {
+            const float w = taps[t].weight;
+            if (!(w >= 0.0f && w <= 1.0f)) return false;
+            q = std::max(q, PlacesOf(w));
+        }
+    }
+    if (q > kMaxPlaces) return false;
+    const int whole = 1 << q;
+    axis.q = q;
+    axis.a.resize(count);
+    axis.b.resize(count);
+    axis.k.resize(count);
+    for (UINT i = 0; i < count; ++i) {
+        const ZResampleTap& ta = taps[first[i]];
+        const ZResampleTap& tb = first[i + 1] - first[i] == 2 ? taps[first[i] + 1] : ta;
+        const int ka = static_cast<int>(static_cast<double>(ta.weight) * whole);
+        const int kb = &tb == &ta ? 0 : static_cast<int>(static_cast<double>(tb.weight) * whole);
+        if (ka + kb != whole) return false;
+        axis.a[i] = ta.index;
+        axis.b[i] = tb.index;
+        axis.k[i] = static_cast<std::int16_t>(ka);
+    }
+    return true;
+}
+
+bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth)
+{
+    if (srcWidth < 4) return false;
+    axis_ = axis;
+    srcWidth_ = srcWidth;
+    const UINT width = Width();
+    const UINT e = SplitOf(axis.q).e;
+    // Byte weights: k and 2^q - k fit a signed byte, and their sum times 255 a
+    // 16-bit lane.
+    bytePairs_ = axis.q <= 6;
+    const UINT groups = width / 4;
+    start_.assign(std::size_t(2) * groups, 0);
+    unwindowed_.clear();
+    std::vector<std::int8_t>& first = bytePairs_ ? pickPairs_ : pickA_;
+    first.assign(std::size_t(32) * groups, 0);
+    if (bytePairs_) {
+        pairWeight_.assign(std::size_t(32) * groups, 0);
+    } else {
+        pickB_.assign(std::size_t(32) * groups, 0);
+        weight_.assign(std::size_t(16) * groups, 0);
+    }
+    for (UINT g = 0; g < groups; ++g) {
+        for (UINT pair = 0; pair < 2; ++pair) {
+            const UINT x = 4 * g + 2 * pair;
+            const UINT low = std::min({axis.a[x], axis.b[x], axis.a[x + 1], axis.b[x + 1]});
+            const UINT high = std::max({axis.a[x], axis.b[x], axis.a[x + 1], axis.b[x + 1]});
+            // Sixteen bytes are read from the window: never past the row's end.
+            const UINT start = std::min(low, srcWidth - 4);
+            if (high - start > 3 && (unwindowed_.empty() || unwindowed_.back() != g)) unwindowed_.push_back(g);
+            start_[2 * g + pair] = start;
+            for (UINT j = 0; j < 2; ++j)
+                for (UINT c = 0; c < 4; ++c) {
+                    const std::size_t lane = 32 * std::size_t(g) + 16 * pair + 2 * (4 * j + c);
+                    const auto pickA = static_cast<std::int8_t>(4 * ((axis.a[x + j] - start) & 3) + c);
+                    const auto pickB = static_cast<std::int8_t>(4 * ((axis.b[x + j] - start) & 3) + c);
+                    const int k = axis.k[x + j];
+                    if (bytePairs_) {
+                        pickPairs_[lane] = pickA;
+                        pickPairs_[lane + 1] = pickB;
+                        pairWeight_[lane] = static_cast<std::int8_t>(k);
+                        pairWeight_[lane + 1] = static_cast<std::int8_t>((1 << axis.q) - k);
+                    } else {
+                        pickA_[lane] = pickA;
+                        pickB_[lane] = pickB;
+                        pickA_[lane + 1] = pickB_[lane + 1] = static_cast<std::int8_t>(0x80);
+                        weight_[16 * std::size_t(g) + 4 * (2 * pair + j) + c] = static_cast<std::int16_t>(k << e);
+                    }
+                }
+        }
+    }
+    return true;
+}
+
+void ZTwoTapAcross::One(const std::uint32_t* pixels, UINT x, std::int16_t* to) const
+{
+    const std::uint32_t a = pixels[axis_.a[x]], b = pixels[axis_.b[x]];
+    for (int c = 0; c < 4; ++c)
+        to[4 * x + c] = static_cast<std::int16_t>(Blend(Channel(a, c), Channel(b, c), axis_.k[x], axis_.q));
+}
+
+void ZTwoTapAcross::Row(const std::uint32_t* pixels, std::int16_t* to) const
+{
+    UINT x = 0;
+#if defined(ZM_TWO_TAP_AVX2)
+    x = RowAvx2(pixels, to);
+#endif
+    for (; x < Width(); ++x) One(pixels, x, to);
+}
+
+#if defined(ZM_TWO_TAP_AVX2)
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i Load(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// The source row is read once, mostly straight from memory: it is asked for
+// ahead of its use.
+inline void Prefetch(const std::uint32_t* texel)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(texel) + 1024, _MM_HINT_T0);
+}
+
+// The two 16-byte windows of a group, from the texels at start[0] and start[1].
+__attribute__((target("avx2"))) inline __m256i Window(const std::uint32_t* pixels, const UINT* start)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start[0]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start[1])), 1);
+}
+
+}  // namespace
+
+// Every group blended from its windows (a group without one reads a window
+// in the row all the same); those without are then blended texel by texel.
+__attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t* pixels, std::int16_t* to) const
+{
+    const UINT groups = Width() / 4;
+    const UINT* start = start_.data();
+    if (bytePairs_) {
+        // (sum + 2^(q-1)) >> q as (sum 2^(15-q) + 2^14) >> 15.
+        const __m256i scale = _mm256_set1_epi16(static_cast<std::int16_t>(1 << (15 - axis_.q)));
+        const std::int8_t* pick = pickPairs_.data();
+        const std::int8_t* weight = pairWeight_.data();
+        for (UINT g = 0; g < groups; ++g, pick += 32, weight += 32) {
+            Prefetch(pixels + start[2 * g]);
+            const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(Window(pixels, start + 2 * g), Load(pick)), Load(weight));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)), _mm256_mulhrs_epi16(sums, scale));
+        }
+    } else {
+        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(SplitOf(axis_.q).s));
+        for (UINT g = 0; g < groups; ++g) {
+            Prefetch(pixels + start[2 * g]);
+            const __m256i w = Window(pixels, start + 2 * g);
+            const __m256i a = _mm256_shuffle_epi8(w, Load(&pickA_[32 * std::size_t(g)]));
+            const __m256i b = _mm256_shuffle_epi8(w, Load(&pickB_[32 * std::size_t(g)]));
+            const __m256i k = Load(&weight_[16 * std::size_t(g)]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)),
+                                _mm256_add_epi16(b, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(a, b), shift), k)));
+        }
+    }
+    for (const UINT g : unwindowed_)
+        for (UINT x = 4 * g; x < 4 * g + 4; ++x) One(pixels, x, to);
+    return 4 * groups;
+}
+#endif
+
+#if defined(ZM_TWO_TAP_AVX2)
+namespace {
+
+// Sixteen channels (four texels) blended down.
+__attribute__((target("avx2"))) inline __m256i BlendDown(const std::int16_t* a, const std::int16_t* b, __m128i shift,
+                                                          __m256i weight)
+{
+    const __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    return _mm256_add_epi16(rb, _mm256_mulhrs_epi16(_mm256_sll_epi16(_mm256_sub_epi16(ra, rb), shift), weight));
+}
+
+__attribute__((target("avx2"))) UINT DownAvx2(const std::int16_t* a, const std::int16_t* b, std::int16_t k, UINT q,
+                                              UINT width, std::uint32_t* out)
+{
+    const Split split = SplitOf(q);
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(split.s));
+    const __m256i weight = _mm256_set1_epi16(static_cast<std::int16_t>(k << split.e));
+    UINT x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::size_t at = 4 * std::size_t(x);
+        const __m256i bytes = _mm256_packus_epi16(BlendDown(a + at, b + at, shift, weight),
+                                                  BlendDown(a + at + 16, b + at + 16, shift, weight));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
+void TwoTapDownRow(const std::int16_t* a, const std::int16_t* b, std::int16_t k, UINT q, UINT width,
+                   std::uint32_t* out)
+{
+    UINT x = 0;
+#if defined(ZM_TWO_TAP_AVX2)
+    x = DownAvx2(a, b, k, q, width, out);
+#endif
+    for (; x < width; ++x) {
+        std::uint32_t texel = 0;
+        for (int c = 0; c < 4; ++c) {
+            texel |= static_cast<std::uint32_t>(Blend(a[4 * x + c], b[4 * x + c], k, q)) << (8 * c);
+        }
+        out[x] = texel;
+    }
+}
+
+}  // namespace zplat
