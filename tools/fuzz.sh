@@ -35,7 +35,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DZM_FUZZ=ON -DZM_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --target fuzz_targets
+# Only the targets named are built (every one when none is named).
+if [ -n "$*" ]; then
+    cmake --build "$build" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+else
+    cmake --build "$build" --target fuzz_targets
+fi
 
 # The targets' scratch files (every input is written to one, some targets save with
 # fsync) go to a memory file system where there is one: disk syncs would set the pace.
@@ -62,8 +67,10 @@ for t in $targets; do
         done < "$seeds"
     fi
     echo "== $t: $minutes minute(s)"
+    # Quick inputs are mutated more often than slow ones: an input that makes a
+    # helper program run into its time limit costs seconds each time it is tried.
     if ! ZM_TEST_TMP="$tmproot/$t" "$build/tests/fuzz/fuzz_$t" \
-        -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 $parallel \
+        -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=4096 -entropic_scale_per_exec_time=1 $parallel \
         -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$root/tests/fuzz/corpus/$t"; then
         failed="$failed $t"
     fi

@@ -51,6 +51,13 @@ void ZPushSourcePin::SetFormat(ZFrameGrabber* grabber)
 
 int ZPushSourcePin::GetStride() const { return (m_bitCount * m_width / 8 + 3) & ~3; }
 
+int ZPushSourcePin::GetPicturesInFlight() const
+{
+    const std::size_t picture = std::size_t(GetStride()) * std::size_t(m_height > 0 ? m_height : 0);
+    const std::size_t fit = picture > 0 ? kBytesInFlight / picture : std::size_t(kMaxPicturesInFlight);
+    return int(std::clamp<std::size_t>(fit, kMinPicturesInFlight, kMaxPicturesInFlight));
+}
+
 HRESULT ZPushSourcePin::GetMediaType(MediaType* mt)
 {
     if (!mt) return E_POINTER;
@@ -197,7 +204,7 @@ bool ZPushSourcePin::QueueFrame()
         if (m_deliveryFailed) return WaitFrameConsumed();
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
-            if (m_unwritten < kPicturesInFlight) break;
+            if (m_unwritten < GetPicturesInFlight()) break;
         }
         if (m_streamEnded) return RefuseFrame();
         const Consumed c = WaitConsumed();

@@ -2,7 +2,7 @@
 // ZPushSource: the AVI export's own source filter. Its one output pin's streaming
 // thread waits for each picture the main thread finishes and sends it downstream.
 // Finished pictures are taken from the grabber without a copy into a small queue
-// (at most kPicturesInFlight not yet written), so the main thread draws the next
+// (a few not yet written, GetPicturesInFlight), so the main thread draws the next
 // frame while the streaming thread writes the last one; three auto-reset events
 // say that a picture is ready, that one was written, and stop.
 #include <atomic>
@@ -27,8 +27,15 @@ public:
     void SetFormat(ZFrameGrabber* grabber);
     // (bit count x width / 8 + 3) rounded down to a multiple of 4.
     int GetStride() const;
-    // Pictures queued or being written at most; a further one waits for room.
-    static constexpr int kPicturesInFlight = 3;
+    // Pictures queued or being written at most; a further one waits for room. As
+    // many as fit in kBytesInFlight, from kMinPicturesInFlight to
+    // kMaxPicturesInFlight: a deeper queue rides out the moments the streaming
+    // thread gets no processor while frames are drawn, without holding many large
+    // pictures.
+    static constexpr int kMinPicturesInFlight = 3;
+    static constexpr int kMaxPicturesInFlight = 8;
+    static constexpr std::size_t kBytesInFlight = std::size_t(24) << 20;
+    int GetPicturesInFlight() const;
 
     // Takes the grabber's finished picture into the queue, waiting for room if it
     // is full. False (with the disk-space message) when no room comes in time, when

@@ -4,9 +4,11 @@
 // output. Exit code 0 when it did; 2 with the compiler's message when the file does
 // not compile; 3 when it met its memory limit. The program starts it for every
 // effect file it has not compiled yet in the run, so a file that crashes the shader
-// compilers, or makes them run away, ends only this process.
+// compilers, or makes them run away, ends only this process. Started with "--serve
+// NAME" (fuzzing only), it compiles file after file.
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,38 +26,54 @@ namespace {
 // compilers may not survive.
 [[noreturn]] void OutOfMemory() { _exit(zfx::kEffectCompilerOutOfMemory); }
 
-int Refuse(const std::string& log)
+int Refuse(const std::string& log, std::string& answer)
 {
-    return zplat::WriteAll(STDOUT_FILENO, zfx::EncodeCompileError(log)) ? zfx::kEffectCompilerRefused : 1;
+    answer = zfx::EncodeCompileError(log);
+    return zfx::kEffectCompilerRefused;
 }
 
-}  // namespace
-
-int Compile(int argc, char** argv)
+int Compile(const std::string& name, const std::string& text, std::string& answer)
 {
-    // A sanitizer build limits its resident memory instead (src/CMakeLists.txt).
-    zplat::LimitHelper(zfx::kEffectCompilerMemoryLimit, zfx::kEffectCompilerCpuSeconds);
-    std::set_new_handler(&OutOfMemory);
-
-    const std::string name = argc > 1 ? argv[1] : "effect";
-    std::string text;
-    if (!zplat::ReadAllBounded(STDIN_FILENO, text, zfx::kEffectMaxInput))
-        return Refuse(name + ": error: the file cannot be read");
     zfx::EffectSource source;
     std::string log;
-    if (!zfx::ParseEffectSource(text, name, &source, &log)) return Refuse(log);
+    if (!zfx::ParseEffectSource(text, name, &source, &log)) return Refuse(log, answer);
     std::vector<zfx::CompiledPass> passes;
     for (const zfx::Technique& technique : source.techniques)
         for (const zfx::Pass& pass : technique.passes) {
             passes.emplace_back();
-            if (!zfx::CompilePass(source, pass, name, &passes.back(), &log)) return Refuse(log);
+            if (!zfx::CompilePass(source, pass, name, &passes.back(), &log)) return Refuse(log, answer);
         }
-    return zplat::WriteAll(STDOUT_FILENO, zfx::EncodeCompiledPasses(passes)) ? 0 : 1;
+    answer = zfx::EncodeCompiledPasses(passes);
+    return 0;
 }
+
+int Run(int argc, char** argv)
+{
+    // Fuzzing only: "--serve NAME" compiles file after file (helper_process.h).
+    const bool serve = argc == 3 && std::strcmp(argv[1], "--serve") == 0;
+    // A sanitizer build limits its resident memory instead (src/CMakeLists.txt).
+    zplat::LimitHelper(zfx::kEffectCompilerMemoryLimit, serve ? RLIM_INFINITY : zfx::kEffectCompilerCpuSeconds);
+    std::set_new_handler(&OutOfMemory);
+
+    const std::string name = argc > 1 ? argv[argc - 1] : "effect";
+    if (serve)
+        return zplat::ServeInputs(zfx::kEffectMaxInput, zfx::kEffectCompilerCpuSeconds,
+                                  [&name](const std::string& text, std::string& answer) {
+                                      return Compile(name, text, answer);
+                                  });
+    std::string text;
+    std::string answer;
+    const int code = zplat::ReadAllBounded(STDIN_FILENO, text, zfx::kEffectMaxInput)
+                         ? Compile(name, text, answer)
+                         : Refuse(name + ": error: the file cannot be read", answer);
+    return zplat::WriteAll(STDOUT_FILENO, answer) ? code : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     // Ends without the exit handlers: the shader compiler keeps its tables for the
     // life of the process, which a sanitizer build's leak check would count.
-    _exit(Compile(argc, argv));
+    _exit(Run(argc, argv));
 }

@@ -538,8 +538,8 @@ TEST_F(AviExportTest, SamplesAreStampedOneFrameDurationApart)
 }
 
 // The main thread goes on while the streaming thread writes: pictures wait in a
-// queue of three at most, a fourth waits for room, and stopping writes every
-// queued picture once, in order.
+// queue (eight small ones at most), one more waits for room, and stopping writes
+// every queued picture once, in order.
 TEST_F(AviExportTest, PicturesQueueWhileTheLastIsWrittenAndAllAreWrittenInOrder)
 {
     MovieSource window(8, 2);
@@ -548,7 +548,8 @@ TEST_F(AviExportTest, PicturesQueueWhileTheLastIsWrittenAndAllAreWrittenInOrder)
     ASSERT_TRUE(g.Build(&grabber, 25.0f));
     ASSERT_EQ(g.control->Run(), S_OK);
     g.sink->Hold(true);
-    const int kInFlight = ZPushSourcePin::kPicturesInFlight;
+    const int kInFlight = g.source->GetPushPin()->GetPicturesInFlight();
+    ASSERT_EQ(kInFlight, ZPushSourcePin::kMaxPicturesInFlight);
     for (int k = 0; k < kInFlight; ++k) {
         ASSERT_EQ(grabber.GrabFrame(), ZGrabResult::Complete);
         ASSERT_TRUE(g.source->PushFrame()) << k;  // at once, though nothing is written yet
@@ -562,7 +563,7 @@ TEST_F(AviExportTest, PicturesQueueWhileTheLastIsWrittenAndAllAreWrittenInOrder)
     // The picture beyond the queue waits for room (a while without it proves nothing
     // wrong when the machine is slow; it only fails when the push did not wait).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(pushed) << "a fourth picture was taken while none was written";
+    EXPECT_FALSE(pushed) << "a picture beyond the queue was taken while none was written";
     g.sink->Hold(false);
     late.join();
     EXPECT_TRUE(ok);
@@ -578,6 +579,26 @@ TEST_F(AviExportTest, PicturesQueueWhileTheLastIsWrittenAndAllAreWrittenInOrder)
         EXPECT_EQ(got[std::size_t(k)].start, k * REFERENCE_TIME(400000));
     }
     EXPECT_TRUE(g.sink->m_ended);
+}
+
+// Large pictures queue fewer at a time: the queue holds about 24 MB, never fewer
+// than three pictures nor more than eight.
+TEST_F(AviExportTest, TheQueueHoldsFewerLargePictures)
+{
+    struct Case {
+        int w, h;
+        bool alpha;
+        int inFlight;
+    };
+    for (const Case& c : {Case{720, 576, false, 8}, Case{1280, 720, true, 6}, Case{1920, 1080, false, 4},
+                          Case{1920, 1080, true, 3}, Case{4096, 2160, true, 3}}) {
+        MovieSource window(c.w, c.h);
+        ZFrameGrabber grabber(&window, 0, 0, c.w, c.h, c.alpha, 0, false, false);
+        ASSERT_TRUE(grabber.IsOk());
+        PushGraph g;
+        ASSERT_TRUE(g.Build(&grabber, 25.0f));
+        EXPECT_EQ(g.source->GetPushPin()->GetPicturesInFlight(), c.inFlight) << c.w << " x " << c.h;
+    }
 }
 
 TEST_F(AviExportTest, FailedCopyEndsTheStreamWithoutAGarbageFrame)

@@ -6,7 +6,9 @@
 // every crash and time-out of the compiler program (its status and what it wrote to
 // standard error), and one whose report runs through our own code stops the fuzzer
 // as a crash of this target. The framework parse also runs here, so that the fuzzer
-// is guided by the structure of the effects it makes.
+// is guided by the structure of the effects it makes. One compiler program in its
+// serve mode takes input after input (a start per input would set the pace); it is
+// started again after a crash, a limit or a time-out.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -49,7 +51,13 @@ void SeeCompilerEnd(const zplat::BoundedRun& run)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = (zmfuzz::SilenceOutput(), zfx::SetEffectCompilerObserver(&SeeCompilerEnd), true);
+    static const bool ready = [] {
+        zmfuzz::SilenceOutput();
+        zfx::SetEffectCompilerObserver(&SeeCompilerEnd);
+        zfx::SetEffectCompilerServed(true);
+        std::atexit([] { zfx::SetEffectCompilerServed(false); });
+        return true;
+    }();
     (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     zfx::EffectSource source;

@@ -60,6 +60,11 @@ bool ReportNamesOurCode(const std::string& text, std::initializer_list<const cha
             runtime = runtime || line.find(part) != std::string::npos;
         if (runtime)
             continue;
+        // The shader compilers are linked into their helper, so their frames name the
+        // helper's file as ours do when unsymbolized: their functions tell them apart.
+        for (const char* library : {" in glslang::", " in spv::", " in spirv_cross::", " in Assimp::"})
+            if (line.find(library) != std::string::npos)
+                return false;
         for (const char* folder : folders)
             if (line.find(folder) != std::string::npos)
                 return true;

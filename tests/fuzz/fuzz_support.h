@@ -27,9 +27,10 @@ void SilenceOutput();
 // A helper program's crash report (a sanitizer's text on its standard error): true
 // when its crash site, the first frame of its first stack that is not the
 // sanitizer's own runtime or the C library, lies in one of `folders` (parts of our
-// source paths, e.g. "src/platform/xfile/"); false for a library's frame. A crash in
-// a library the helper exists to contain ends only the helper; one in our code is a
-// fault of ours.
+// source paths, e.g. "src/platform/xfile/") and is no function of a library the
+// helpers contain (glslang, SPIRV-Cross, Assimp); false for a library's frame. A
+// crash in a library the helper exists to contain ends only the helper; one in our
+// code is a fault of ours.
 bool ReportNamesOurCode(const std::string& text, std::initializer_list<const char*> folders);
 
 // A sanitizer's report that the helper ran out of memory (its resident-memory bound,

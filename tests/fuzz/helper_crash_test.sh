@@ -14,10 +14,10 @@ rm -rf "$scratch"
 mkdir -p "$scratch/tmp" || fail "scratch"
 cp "$target" "$scratch/target" || fail "copy $target"
 
-stand_in() {  # the helper: reads its input, reports a crash at $1, exits 1
+stand_in() {  # the helper: reads the start of its input, reports a crash at $1, exits 1
     cat >"$scratch/$helper" <<SCRIPT
 #!/bin/sh
-cat >/dev/null
+head -c 4 >/dev/null
 echo "==4711==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x602000000011" >&2
 echo "    #0 0x55d0 in __interceptor_memcpy (/usr/lib/libasan.so.8+0x3a8f4)" >&2
 echo "    #1 0x55d1 in Crash() $1:42:7" >&2

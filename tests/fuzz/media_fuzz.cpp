@@ -2,7 +2,10 @@
 // opened by the FFmpeg source filter, its video rendered into a renderer that reads
 // every byte of every frame, its sound into the default audio output (a device that
 // does not exist here, so it is consumed silently). The source runs free, not at the
-// movie's pace, and every input gets a few seconds at most.
+// movie's pace, and every input gets a few seconds at most. The device takes textures
+// of 1024 pixels a side at most: a movie claiming larger frames is refused as on a
+// small card, and one input never zeroes hundreds of megabytes of sample buffers
+// (the address sanitizer fills every one it allocates).
 #include <chrono>
 #include <cstdint>
 
@@ -10,6 +13,7 @@
 #include "platform/media/ds_filter_graph.h"
 #include "platform/media/ds_guids.h"
 #include "platform/media/ds_video_renderer.h"
+#include "platform/gfx/gfx_config.h"
 #include "platform/media/media_config.h"
 
 using namespace zplat::ds;
@@ -60,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         zmfuzz::SilenceOutput();
         SetFreeRunning(true);
+        ZGfxSetMaxTextureSize(1024);
         SetAudioDeviceName("zanthmirova-fuzz-no-device");
         return true;
     }();

@@ -3,7 +3,9 @@
 // but the fuzzer must still see it: every crash or time-out of the reader is printed
 // with its status and what the reader wrote to standard error, and one whose report
 // runs through our own code in the reader (not only the importer library) stops the
-// fuzzer as a crash of this target.
+// fuzzer as a crash of this target. One reader in its serve mode takes input after
+// input (a reader start per input would set the pace); it is started again after a
+// crash or time-out, and its leak check runs once, at its end when the target ends.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -40,7 +42,13 @@ void SeeReaderEnd(zplat::XFileReaderResult result, const zplat::XFileReaderEnd& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = (zmfuzz::SilenceOutput(), zplat::SetXFileReaderObserver(&SeeReaderEnd), true);
+    static const bool ready = [] {
+        zmfuzz::SilenceOutput();
+        zplat::SetXFileReaderObserver(&SeeReaderEnd);
+        zplat::SetXFileReaderServed(true);
+        std::atexit([] { zplat::SetXFileReaderServed(false); });
+        return true;
+    }();
     (void)ready;
     const std::string path = zmfuzz::WriteInput("input.x", data, size);
     const std::u16string wide(path.begin(), path.end());

@@ -52,6 +52,7 @@ public:
     }
     void GetNormalisedExtent(const ZString&, IDirect3DDevice9*, float& bottom, float& top) override
     {
+        ++extentQueries;  // once for every build of a text
         bottom = fontBottom;
         top = fontTop;
     }
@@ -75,6 +76,7 @@ public:
     float fontTop = 60.0f;
     int acquires = 0;
     int kerningMeasures = 0;
+    int extentQueries = 0;
 
 private:
     inline static int s_deviceTag = 0;

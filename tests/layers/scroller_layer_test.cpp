@@ -109,3 +109,27 @@ TEST_F(ScrollerTest, ACharacterHalfOutsideTheWindowIsCut)
     SetFontList(nullptr);
     layer->ReleaseResources();
 }
+
+// A frame loads every layer before drawing it: a scroller nothing changed in
+// keeps its characters, and a new text is built at the next load.
+TEST_F(ScrollerTest, LoadingAnUnchangedScrollerAcquiresNoCharactersAgain)
+{
+    FakeGlyphSource glyphs;
+    ZScrollerLayer* layer = Add(u"Headlines");
+    layer->LoadResources();
+    layer->Render();
+    const int acquires = glyphs.acquires;
+    const int builds = glyphs.extentQueries;
+    ASSERT_GT(acquires, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        layer->LoadResources();
+        layer->Render();
+    }
+    EXPECT_EQ(glyphs.acquires, acquires);
+    EXPECT_EQ(glyphs.extentQueries, builds);
+    layer->SetText(u"Weather");
+    layer->LoadResources();
+    EXPECT_GT(glyphs.acquires, acquires);
+    EXPECT_TRUE(layer->GetTextEngine().GetText().isEqual(u"Weather"));
+    layer->ReleaseResources();  // the fake glyphs go with this test
+}

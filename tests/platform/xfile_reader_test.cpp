@@ -1,7 +1,9 @@
 // The .X reader program's hand-over: the answer's checks, and what the program makes of
 // a reader that is missing, refuses, crashes, hangs or answers nonsense.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -161,4 +163,50 @@ TEST(XFileReaderProcess, TheRealReaderReadsAModelAndRefusesNonsense)
     EXPECT_EQ(mesh.vertices.size(), 24u);
     EXPECT_EQ(mesh.attributes.size(), 12u);
     EXPECT_EQ(zplat::RunXFileReader("this is no model", mesh), XFileReaderResult::Refused);
+}
+
+// Fuzzing's served reader: one process answers model after model, and a reader that
+// dies or hangs in the middle of an input is seen with its status and standard error
+// and started again for the next input.
+TEST(XFileReaderProcess, AServedReaderAnswersManyModelsAndIsSeenWhenItDies)
+{
+    std::string cube;
+    {
+        std::ifstream in(std::string(ZM_SOURCE_DIR) + "/tests/geometry/data/cube.x", std::ios::binary);
+        cube.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    zplat::SetXFileReaderServed(true);
+    XMeshData mesh;
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_EQ(zplat::RunXFileReader(cube, mesh), XFileReaderResult::Ok) << round;
+        EXPECT_EQ(mesh.vertices.size(), 24u);
+        EXPECT_EQ(zplat::RunXFileReader("this is no model", mesh), XFileReaderResult::Refused) << round;
+    }
+    const struct
+    {
+        std::string script;
+        XFileReaderResult expected;
+        int signal;
+    } cases[] = {
+        {"head -c 6 >/dev/null; echo 'reader report' >&2; kill -KILL $$", XFileReaderResult::Crashed, SIGKILL},
+        {"head -c 6 >/dev/null; echo 'reader report' >&2; exit 1", XFileReaderResult::Crashed, 0},
+        {"echo 'reader report' >&2; exec sleep 30", XFileReaderResult::TimedOut, SIGKILL},
+    };
+    for (const auto& c : cases)
+    {
+        FakeReader reader(c.script, c.expected == XFileReaderResult::TimedOut ? 2000 : 60000);
+        for (int input = 0; input < 2; ++input)  // the second input meets a new reader
+        {
+            zplat::XFileReaderEnd end;
+            EXPECT_EQ(zplat::RunXFileReader("xof 0303txt 0032\n", mesh, &end), c.expected) << c.script;
+            EXPECT_NE(end.errorText.find("reader report"), std::string::npos) << c.script;
+            if (c.signal)
+                EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == c.signal) << c.script;
+            else
+                EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 1) << c.script;
+        }
+    }
+    ASSERT_EQ(zplat::RunXFileReader(cube, mesh), XFileReaderResult::Ok);
+    zplat::SetXFileReaderServed(false);
 }

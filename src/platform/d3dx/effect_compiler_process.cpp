@@ -1,6 +1,7 @@
 #include "platform/d3dx/effect_compiler_process.h"
 
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <mutex>
 
@@ -24,6 +25,31 @@ Overrides& TheOverrides()
 }
 
 std::atomic<EffectCompilerObserver> g_observer{nullptr};
+
+// The compiler in its serve mode, while fuzzing asks for it.
+struct Served {
+    std::mutex lock;
+    bool on = false;
+    std::unique_ptr<zplat::ServedProgram> program;
+};
+
+Served& TheServed()
+{
+    static Served served;
+    return served;
+}
+
+zplat::BoundedRun RunProgram(const std::string& program, const std::string& name, const std::string& text,
+                             unsigned timeoutMs, bool keepErrors)
+{
+    Served& served = TheServed();
+    std::lock_guard<std::mutex> guard(served.lock);
+    if (!served.on) return zplat::RunBoundedProgram(program, {name}, text, timeoutMs, kEffectMaxAnswer, keepErrors);
+    const std::vector<std::string> arguments{"--serve", name};
+    if (!served.program || served.program->Program() != program || served.program->Arguments() != arguments)
+        served.program = std::make_unique<zplat::ServedProgram>(program, arguments, kEffectMaxAnswer);
+    return served.program->Run(text, timeoutMs);
+}
 
 std::string Seconds(unsigned ms)
 {
@@ -56,6 +82,23 @@ void SetEffectCompilerPath(std::string path)
 
 void SetEffectCompilerObserver(EffectCompilerObserver observer) { g_observer = observer; }
 
+void SetEffectCompilerServed(bool served)
+{
+    std::unique_ptr<zplat::ServedProgram> program;
+    {
+        Served& s = TheServed();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.on = served;
+        if (!served) program = std::move(s.program);
+    }
+    if (!program) return;
+    const zplat::BoundedRun run = program->Stop(kEffectCompilerTimeoutMs);
+    const EffectCompilerObserver observer = g_observer;
+    if (observer && run.end != zplat::BoundedRun::End::NotStarted &&
+        !(run.end == zplat::BoundedRun::End::Exited && run.code == 0))
+        observer(run);
+}
+
 void SetEffectCompilerTimeoutMs(unsigned milliseconds)
 {
     Overrides& o = TheOverrides();
@@ -83,7 +126,7 @@ bool CompileEffectPasses(const std::string& text, const std::string& name, std::
     const EffectCompilerObserver observer = g_observer;
     const zplat::BoundedRun run =
         program.empty() ? zplat::BoundedRun{}
-                        : zplat::RunBoundedProgram(program, {name}, text, timeoutMs, kEffectMaxAnswer, observer != nullptr);
+                        : RunProgram(program, name, text, timeoutMs, observer != nullptr);
     if (observer) observer(run);
     using End = zplat::BoundedRun::End;
 

@@ -28,6 +28,12 @@ std::string EffectCompilerPath();
 using EffectCompilerObserver = void (*)(const zplat::BoundedRun& run);
 void SetEffectCompilerObserver(EffectCompilerObserver observer);
 
+// Fuzzing: every compile goes to one compiler program started in its serve mode that
+// compiles file after file (restarted after it crashed, met a limit or timed out),
+// each under the same limits. Turning it off ends that program; an end other than a
+// clean exit goes to the observer.
+void SetEffectCompilerServed(bool served);
+
 // Tests: another compiler program and wall-clock limit; empty / 0 restore the defaults.
 void SetEffectCompilerPath(std::string path);
 void SetEffectCompilerTimeoutMs(unsigned milliseconds);

@@ -671,7 +671,11 @@ void CMediaSource::DeliverAudio()
         if (Failed(m_audio->GetDeliveryBuffer(&sample)) || !sample) return;
         std::uint8_t* buffer = nullptr;
         sample->GetPointer(&buffer);
-        const int room = sample->GetSize() / block;
+        // Asked for no more than the frame gives: the converter sizes its work
+        // buffers by the request, and a whole sample buffer's worth (48,000
+        // samples) allocated anew for every rebuilt converter costs more than
+        // the conversion.
+        const int room = static_cast<int>(std::min<long>(sample->GetSize() / block, remaining));
         const int got = buffer ? swr_convert(d.swr, &buffer, room, in, inSamples) : -1;
         if (got > 0) {
             sample->SetActualDataLength(got * block);

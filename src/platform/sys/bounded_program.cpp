@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 extern char** environ;
 
@@ -128,6 +130,23 @@ int Reap(pid_t pid, long long deadline, bool& timedOut)
 
 bool Executable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
+// How a helper ended, from its wait status (-1: not waited for) and whether it was
+// killed for its time or its answer.
+void Classify(int status, bool timedOut, bool tooLarge, BoundedRun& run)
+{
+    run.status = status;
+    if (timedOut || tooLarge) {
+        run.end = timedOut ? BoundedRun::End::TimedOut : BoundedRun::End::TooLarge;
+        run.answer.clear();
+    } else if (status >= 0 && WIFEXITED(status)) {
+        run.end = BoundedRun::End::Exited;
+        run.code = WEXITSTATUS(status);
+    } else {
+        run.end = BoundedRun::End::Signalled;
+        run.code = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+}
+
 }  // namespace
 
 BoundedRun RunBoundedProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -170,19 +189,127 @@ BoundedRun RunBoundedProgram(const std::string& program, const std::vector<std::
     if (timedOut || tooLarge) kill(pid, SIGKILL);
     readEnd.Close();
     const int status = Reap(pid, deadline, timedOut);
-    run.status = status;
     if (errors.Get() >= 0) run.errorText = ReadErrorTail(errors.Get());
-    if (timedOut || tooLarge) {
-        run.end = timedOut ? BoundedRun::End::TimedOut : BoundedRun::End::TooLarge;
-        run.answer.clear();
-    } else if (status >= 0 && WIFEXITED(status)) {
-        run.end = BoundedRun::End::Exited;
-        run.code = WEXITSTATUS(status);
-    } else {
-        run.end = BoundedRun::End::Signalled;
-        run.code = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
+    Classify(status, timedOut, tooLarge, run);
     return run;
+}
+
+ServedProgram::ServedProgram(std::string program, std::vector<std::string> arguments, std::size_t maxAnswer)
+    : program_(std::move(program)), arguments_(std::move(arguments)), maxAnswer_(maxAnswer)
+{
+    // A helper that ended while its input was written must not end this program.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+ServedProgram::~ServedProgram() { Stop(10000); }
+
+bool ServedProgram::StartServing()
+{
+    if (!Executable(program_)) return false;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    errors_ = memfd_create("zanthmirova-helper-errors", MFD_CLOEXEC);
+    pid_ = errors_ < 0 ? -1 : Start(program_, arguments_, in[0], out[1], errors_);
+    close(in[0]);
+    close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+    fcntl(input_, F_SETFL, O_NONBLOCK);
+    if (pid_ < 0) CloseFiles();
+    return pid_ >= 0;
+}
+
+void ServedProgram::CloseFiles()
+{
+    for (int* fd : {&input_, &output_, &errors_})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+namespace {
+
+// Writes or reads all of `size` bytes before the deadline; false when the other end
+// is gone, failed or the deadline passed (then `late`).
+bool Transfer(int fd, bool writing, char* bytes, std::size_t size, long long deadline, bool& late)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const long long left = deadline - NowMs();
+        if (left <= 0) {
+            late = true;
+            return false;
+        }
+        pollfd p{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        const ssize_t n = writing ? write(fd, bytes + done, size - done) : read(fd, bytes + done, size - done);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+BoundedRun ServedProgram::Run(std::string_view input, unsigned timeoutMs)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (pid_ < 0 && !StartServing()) return BoundedRun{};
+    if (ftruncate(errors_, 0) != 0 || lseek(errors_, 0, SEEK_SET) != 0) return End(NowMs(), false, false);
+    const long long deadline = NowMs() + timeoutMs;
+    bool late = false;
+    std::string request(4, '\0');
+    const std::uint32_t length = static_cast<std::uint32_t>(input.size());
+    std::memcpy(request.data(), &length, 4);
+    request.append(input);
+    char header[8];
+    if (!Transfer(input_, true, request.data(), request.size(), deadline, late) ||
+        !Transfer(output_, false, header, sizeof header, deadline, late))
+        return End(deadline, late, false);
+    std::int32_t code = 0;
+    std::uint32_t size = 0;
+    std::memcpy(&code, header, 4);
+    std::memcpy(&size, header + 4, 4);
+    if (size > maxAnswer_) return End(deadline, false, true);
+    BoundedRun run;
+    run.answer.resize(size);
+    if (!Transfer(output_, false, run.answer.data(), size, deadline, late)) return End(deadline, late, false);
+    run.end = BoundedRun::End::Exited;
+    run.code = code;
+    run.status = (code & 0xff) << 8;  // as a wait status of a helper that exited with it
+    return run;
+}
+
+BoundedRun ServedProgram::End(long long deadline, bool timedOut, bool tooLarge)
+{
+    BoundedRun run;
+    if (pid_ < 0) return run;
+    if (timedOut || tooLarge) kill(pid_, SIGKILL);
+    close(input_);
+    close(output_);
+    input_ = output_ = -1;
+    const int status = Reap(pid_, deadline, timedOut);
+    pid_ = -1;
+    run.errorText = ReadErrorTail(errors_);
+    CloseFiles();
+    Classify(status, timedOut, tooLarge, run);
+    return run;
+}
+
+BoundedRun ServedProgram::Stop(unsigned timeoutMs)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (pid_ < 0) return BoundedRun{};
+    return End(NowMs() + timeoutMs, false, false);
 }
 
 std::string FindHelperProgram(const std::string& name, const std::string& buildPath)

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace zplat {
@@ -78,6 +80,58 @@ inline bool WriteAll(int fd, const std::string& bytes)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Exactly `size` bytes of fd; false at its end or on an error.
+inline bool ReadExactly(int fd, char* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The serve mode of a helper, for fuzzing (ServedProgram in bounded_program.h): reads
+// input after input from standard input, each as its length (4 bytes) and its bytes,
+// and writes for each the exit code `answer(input, out)` gives, the length of `out`
+// and `out`. Each input has `cpuSeconds` of processor time of its own (the helper's
+// hard limit must allow it: start with LimitHelper(..., RLIM_INFINITY)); the memory
+// limit holds for the whole run. Ends with 0 at the end of its input, 2 on a bad one.
+template <class Answer>
+int ServeInputs(std::size_t maxInput, rlim_t cpuSeconds, Answer answer)
+{
+    for (;;) {
+        char header[4];
+        std::uint32_t length = 0;
+        if (!ReadExactly(STDIN_FILENO, header, sizeof header))
+            return 0;
+        std::memcpy(&length, header, 4);
+        if (length > maxInput)
+            return 2;
+        std::string input(length, '\0');
+        if (!ReadExactly(STDIN_FILENO, input.data(), length))
+            return 2;
+        rusage used{};
+        getrusage(RUSAGE_SELF, &used);
+        const rlimit cpu{static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec + 1) + cpuSeconds,
+                         RLIM_INFINITY};
+        setrlimit(RLIMIT_CPU, &cpu);
+        std::string out;
+        const std::int32_t code = answer(input, out);
+        std::string().swap(input);
+        std::string reply(8, '\0');
+        const std::uint32_t size = static_cast<std::uint32_t>(out.size());
+        std::memcpy(reply.data(), &code, 4);
+        std::memcpy(reply.data() + 4, &size, 4);
+        if (!WriteAll(STDOUT_FILENO, reply) || !WriteAll(STDOUT_FILENO, out))
+            return 2;
+    }
 }
 
 }  // namespace zplat

@@ -38,6 +38,12 @@ XFileReaderResult RunXFileReader(std::string_view bytes, XMeshData& mesh, XFileR
 using XFileReaderObserver = void (*)(XFileReaderResult result, const XFileReaderEnd& end);
 void SetXFileReaderObserver(XFileReaderObserver observer);
 
+// Fuzzing: every run goes to one reader started in its serve mode that reads model
+// after model (restarted after it crashed or timed out), each under the same limits.
+// Turning it off ends that reader; an end other than a clean exit (its leak check
+// runs then) goes to the observer as a crash.
+void SetXFileReaderServed(bool served);
+
 // Short English text for the debugger output ("crashed", "timed out" ...).
 const char* XFileReaderResultText(XFileReaderResult result);
 
