@@ -105,6 +105,7 @@ uint32_t ZRenderShowDevice::GetTime() const
     return t > 0.0f ? static_cast<uint32_t>(t) : 0u;
 }
 void ZRenderShowDevice::ClearStencil() { g_RenderDevice.ClearStencil(false); }
+void ZRenderShowDevice::ClipDrawsTo(const float* viewRect) { g_RenderDevice.ClipDrawsTo(viewRect); }
 void ZRenderShowDevice::DrawShadowQuad(uint32_t argb) { g_RenderDevice.DrawShadowQuad(argb); }
 void ZRenderShowDevice::GetEyePosition(float eye[3]) const
 {

@@ -64,4 +64,5 @@ public:
     void ClearStencil() override;
     void DrawShadowQuad(uint32_t argb) override;
     void GetEyePosition(float eye[3]) const override;
+    void ClipDrawsTo(const float* viewRect) override;
 };

@@ -1,6 +1,7 @@
 #include "engine/render_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/render_effect_hooks.h"
@@ -239,6 +240,27 @@ bool ZRenderDevice::ClearTargetAndDepth(D3DCOLOR colour) {
 bool ZRenderDevice::ClearDepth() {
     if (!device_) return false;
     return SUCCEEDED(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+}
+
+void ZRenderDevice::ClipDrawsTo(const float* viewRect) {
+    if (!device_) return;
+    D3DVIEWPORT9 vp{};
+    if (!viewRect || FAILED(device_->GetViewport(&vp))) {
+        device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        return;
+    }
+    const double w = vp.Width, h = vp.Height;
+    auto clampTo = [](double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    D3DRECT r;
+    r.x1 = static_cast<LONG>(clampTo(std::floor((viewRect[0] + 1.0) * w / 2.0) - 2.0, 0.0, w)) + static_cast<LONG>(vp.X);
+    r.x2 = static_cast<LONG>(clampTo(std::ceil((viewRect[2] + 1.0) * w / 2.0) + 2.0, 0.0, w)) + static_cast<LONG>(vp.X);
+    r.y1 = static_cast<LONG>(clampTo(std::floor((1.0 - viewRect[1]) * h / 2.0) - 2.0, 0.0, h)) + static_cast<LONG>(vp.Y);
+    r.y2 = static_cast<LONG>(clampTo(std::ceil((1.0 - viewRect[3]) * h / 2.0) + 2.0, 0.0, h)) + static_cast<LONG>(vp.Y);
+    if (FAILED(device_->SetScissorRect(&r))) {
+        device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        return;
+    }
+    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
 }
 
 bool ZRenderDevice::ClearStencil(bool flag) {

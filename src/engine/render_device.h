@@ -62,6 +62,12 @@ public:
     bool ClearStencil(bool flag);
     bool ClearToBlack();
 
+    // ---- clipping ----
+    // Clips the draws that follow to the rectangle left, top, right, bottom given
+    // in view co-ordinates (-1..1, y up), widened by two pixels on each side, or,
+    // with null, clips them no more.
+    void ClipDrawsTo(const float* viewRect);
+
     // ---- per-draw state ----
     void ApplyMaterialState(ZShaderEffect* effect, ZTextureStage stage0, ZTextureStage stage1, int blendKind,
                             float r, float g, float b, float specular, float transparency, bool wrap,

@@ -9,6 +9,7 @@
 #include "show/show_hooks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 enum : int { kColour = 0, kSize = 1, kTiling = 2 };
@@ -75,6 +76,28 @@ bool ZPassePartoutLayer::BuildMask(int shape)
                                             ShowAppHooks().GetQualitySetting(), margins[0], margins[1], margins[2],
                                             margins[3]);
     return WrapModelMesh(mesh, nullptr);
+}
+
+bool ZPassePartoutLayer::GetOpaqueFrameHole(float hole[4]) const
+{
+    // The mask is drawn opaque, without depth test, and its outer frame reaches
+    // beyond the view from the safe-area margins (the mesh builder makes the
+    // frame only where a margin is set). Known once the mask has been built.
+    if (m_model == nullptr || m_model->GetMesh() == nullptr)
+        return false;
+    float margins[4];
+    ShowAppHooks().GetSafeAreaMargins(margins);
+    const float left = -(1.0f - 0.02f * margins[0]), top = 1.0f - 0.02f * margins[1];
+    const float right = 1.0f - 0.02f * margins[2], bottom = -(1.0f - 0.02f * margins[3]);
+    if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom)))
+        return false;
+    if (!(left > -1.0f || right < 1.0f || top < 1.0f || bottom > -1.0f))
+        return false;
+    hole[0] = left;
+    hole[1] = top;
+    hole[2] = right;
+    hole[3] = bottom;
+    return true;
 }
 
 bool ZPassePartoutLayer::Render()

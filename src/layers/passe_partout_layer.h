@@ -14,6 +14,7 @@ public:
     double GetDrawDepth() const override { return -1005.0; }
     ZString GetDisplayName() const override;
     bool Render() override;
+    bool GetOpaqueFrameHole(float hole[4]) const override;
     void UpdateLayerMenu() override;
     void InitPropertyPanel(zplat::WindowHandle panel) override;
     bool IsPropertyEnabled(int) const override { return true; }

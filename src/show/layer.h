@@ -68,6 +68,11 @@ public:
     virtual void InitPropertyPanel(zplat::WindowHandle panel);
     virtual bool IsPropertyEnabled(int property) const = 0;
     virtual bool UsesModelFile() const;
+    // Where the layer's drawing covers everything outside a rectangle with opaque
+    // pixels: its left, top, right and bottom in view co-ordinates (-1..1, y up).
+    // False where it does not; what is drawn before it outside that rectangle
+    // is then never seen.
+    virtual bool GetOpaqueFrameHole(float /*hole*/[4]) const { return false; }
     virtual void ResetToDefaults();
     virtual void ResetToDefaultsAsChild();
     virtual void OnPlaybackRestart();

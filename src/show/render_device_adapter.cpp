@@ -61,3 +61,8 @@ ZRenderDeviceAdapter& RenderDeviceForShow()
     static ZRenderDeviceAdapter adapter;
     return adapter;
 }
+
+void ZRenderDeviceAdapter::ClipDrawsTo(const float* viewRect)
+{
+    g_RenderDevice.ClipDrawsTo(viewRect);
+}

@@ -18,6 +18,7 @@ public:
     void ClearStencil() override;
     void DrawShadowQuad(uint32_t argb) override;
     void GetEyePosition(float eye[3]) const override;
+    void ClipDrawsTo(const float* viewRect) override;
 };
 
 ZRenderDeviceAdapter& RenderDeviceForShow();

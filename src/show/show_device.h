@@ -30,6 +30,8 @@ public:
     // A frame-trace marker before every entry of the render order (layer null for
     // the two pass markers); debuggers and tests follow the order through it.
     virtual void MarkRenderEntry(double /*depth*/, const ZLayer* /*layer*/, int /*pass*/) {}
+    // ZRenderDevice::ClipDrawsTo: left, top, right, bottom in view co-ordinates, or null.
+    virtual void ClipDrawsTo(const float* /*viewRect*/) {}
 };
 
 // The process-wide device the show draws through; null when there is none.

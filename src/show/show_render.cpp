@@ -124,8 +124,20 @@ bool ZShow::RenderShow()
 {
     ZShowDevice* device = GetShowDevice();
     const int sleepMs = ShowAppHooks().GetRenderSleepMs();
-    for (const ZRenderEntry& e : BuildRenderOrder())
+    const std::vector<ZRenderEntry> order = BuildRenderOrder();
+    // Where the last layer drawn paints an opaque frame, what is drawn before it
+    // is clipped to the frame's hole: under the frame it would never be seen.
+    float hole[4] = {};
+    const ZLayer* framing = !order.empty() && order.back().layer != nullptr &&
+                                    order.back().layer->GetOpaqueFrameHole(hole)
+                                ? order.back().layer
+                                : nullptr;
+    if (device != nullptr && framing != nullptr)
+        device->ClipDrawsTo(hole);
+    for (const ZRenderEntry& e : order)
     {
+        if (device != nullptr && framing != nullptr && e.layer == framing)
+            device->ClipDrawsTo(nullptr);
         if (e.layer == nullptr && e.depth == kShadowMarker)
         {
             m_renderPass = 1;

@@ -695,6 +695,31 @@ TEST_F(GfxDevice, PresentSinkReceivesTheFrame) {
     EXPECT_EQ(out.pixels[0], 200);
 }
 
+TEST_F(GfxDevice, ScissorClipsDrawsToItsRectangleButNotClears) {
+    Plain2D();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    const D3DRECT clip{10, 5, 30, 40};  // right and bottom excluded, y from the top
+    ASSERT_EQ(device->SetScissorRect(&clip), D3D_OK);
+    Quad(-1, -1, 1, 1, D3DCOLOR_ARGB(255, 200, 0, 0));  // the rectangle alone is not enough
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    Quad(-1, -1, 1, 1, D3DCOLOR_ARGB(255, 0, 200, 0));
+    const D3DRECT corner{0, 0, 4, 4};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 90), 1.0f, 0);
+    Quad(-1, -1, 1, 1, D3DCOLOR_ARGB(255, 0, 0, 200));  // the clip holds after a clear
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    PresentFrame();
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const GfxPixel p = At(x, y);
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 40;
+            const bool cleared = x < 4 && y < 4;
+            const int wantR = inside || cleared ? 0 : 200, wantB = inside ? 200 : (cleared ? 90 : 0);
+            wrong += p.r != wantR || p.g != 0 || p.b != wantB;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
     // The sink that takes the read order, the peeked frame and the copied one
     // hold one picture: a colour with four different bytes in two corner

@@ -95,6 +95,9 @@ public:
     virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
+    // The rectangle (in back-buffer pixels, right and bottom excluded) draws are
+    // clipped to while D3DRS_SCISSORTESTENABLE is set; clears are not clipped.
+    virtual HRESULT SetScissorRect(const D3DRECT*) { return D3DERR_INVALIDCALL; }
     virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;
     virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
     virtual HRESULT SetLight(DWORD index, const D3DLIGHT9* light) = 0;

@@ -192,6 +192,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::ResetStates() {
     std::fill(std::begin(rs_), std::end(rs_), 0u);
+    scissorSet_ = false;
     rs_[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
     rs_[D3DRS_FILLMODE] = D3DFILL_SOLID;
     rs_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
@@ -685,6 +686,13 @@ HRESULT GlDevice::GetLightEnable(DWORD index, BOOL* enable) {
     return D3D_OK;
 }
 
+HRESULT GlDevice::SetScissorRect(const D3DRECT* rect) {
+    if (!rect) return D3DERR_INVALIDCALL;
+    scissor_ = *rect;
+    scissorSet_ = true;
+    return D3D_OK;
+}
+
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= kD3DRenderStateCount) return D3DERR_INVALIDCALL;
     rs_[state] = value;
@@ -1014,7 +1022,15 @@ bool GlDevice::PrepareDraw(const Layout& layout, bool pointList) {
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
     glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-    glDisable(GL_SCISSOR_TEST);
+    // The back buffer's rows run top first, as the rectangle counts them.
+    if (rs_[D3DRS_SCISSORTESTENABLE] && scissorSet_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(scissor_.x1), static_cast<GLint>(scissor_.y1),
+                  static_cast<GLsizei>(std::max<long>(0, static_cast<long>(scissor_.x2) - scissor_.x1)),
+                  static_cast<GLsizei>(std::max<long>(0, static_cast<long>(scissor_.y2) - scissor_.y1)));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_DITHER);
 
     // Depth.

@@ -58,6 +58,7 @@ public:
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT SetScissorRect(const D3DRECT* rect) override;
     HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
     HRESULT SetMaterial(const D3DMATERIAL9* material) override;
     HRESULT GetMaterial(D3DMATERIAL9* material) override;
@@ -164,6 +165,8 @@ private:
     D3DMATRIX world_{}, view_{}, projection_{};
     D3DMATRIX textureMatrix_[kD3DMaxStages] = {};
     D3DVIEWPORT9 viewport_{};
+    D3DRECT scissor_{};
+    bool scissorSet_ = false;
     D3DMATERIAL9 material_{};
     D3DLIGHT9 lights_[kD3DMaxLights] = {};
     bool lightEnabled_[kD3DMaxLights] = {};
