@@ -195,7 +195,9 @@ TEST(XFileReaderProcess, AServedReaderAnswersManyModelsAndIsSeenWhenItDies)
     };
     for (const auto& c : cases)
     {
-        FakeReader reader(c.script, c.expected == XFileReaderResult::TimedOut ? 2000 : 60000);
+        // The hanging reader must have started and written its report before it is cut
+        // off, which can take seconds on a busy machine.
+        FakeReader reader(c.script, c.expected == XFileReaderResult::TimedOut ? 6000 : 60000);
         for (int input = 0; input < 2; ++input)  // the second input meets a new reader
         {
             zplat::XFileReaderEnd end;
