@@ -13,6 +13,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+// A camera at the origin looking down +z, one light, and a cleared dark-blue frame.
+void LookAtTheTextAndClear()
+{
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.785398f, 1.0f, 1.0f, 10000.0f);
+    g_RenderDevice.SetViewMatrix(view);
+    g_RenderDevice.SetProjectionMatrix(projection);
+    g_RenderDevice.SetAmbientColour(0.3f, 0.3f, 0.3f);
+    g_RenderDevice.SetLight(0, 1, 1, 1, 0, 200, -300);
+    g_RenderDevice.ClearTargetAndDepth(0xFF000040);
+}
+
 class TextRenderTest : public ShowTest
 {
 protected:
@@ -40,15 +54,7 @@ protected:
     int DrawAndCount(ZTextLayer* layer, ZGfxFrame& frame)
     {
         IDirect3DDevice9* device = SharedDevice();
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.785398f, 1.0f, 1.0f, 10000.0f);
-        g_RenderDevice.SetViewMatrix(view);
-        g_RenderDevice.SetProjectionMatrix(projection);
-        g_RenderDevice.SetAmbientColour(0.3f, 0.3f, 0.3f);
-        g_RenderDevice.SetLight(0, 1, 1, 1, 0, 200, -300);
-        g_RenderDevice.ClearTargetAndDepth(0xFF000040);
+        LookAtTheTextAndClear();
         device->BeginScene();
         layer->Render();
         device->EndScene();
@@ -94,15 +100,7 @@ namespace {
 bool DrawLayers(ZShow& show, ZGfxFrame& frame)
 {
     IDirect3DDevice9* device = SharedDevice();
-    D3DXMATRIX view, projection;
-    const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, 0.785398f, 1.0f, 1.0f, 10000.0f);
-    g_RenderDevice.SetViewMatrix(view);
-    g_RenderDevice.SetProjectionMatrix(projection);
-    g_RenderDevice.SetAmbientColour(0.3f, 0.3f, 0.3f);
-    g_RenderDevice.SetLight(0, 1, 1, 1, 0, 200, -300);
-    g_RenderDevice.ClearTargetAndDepth(0xFF000040);
+    LookAtTheTextAndClear();
     device->BeginScene();
     for (int i = 1; i < show.GetLayerCount(); ++i)
     {
