@@ -1,15 +1,16 @@
 #include "platform/d3dx/image_resample.h"
 
 #include "platform/d3dx/resample_two_tap.h"
+#include "platform/d3dx/resize_bands.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -558,18 +559,22 @@ RowKernels ChooseRowKernels()
 // acrossRow(source row, cells). A row resized across (rowCells cells) is kept
 // in a small cache while the rows below still need it. When half is given
 // (rowBegin even), each pair of finished rows is also halved into it (the rows
-// of the next level from rowBegin / 2 on).
-template <class Cell, class AcrossRow, class DownRow>
+// of the next level from rowBegin / 2 on): by
+// downPair(y, rows of y, rows of y + 1, out, half) where one is given, which
+// blends both rows and halves them in one go.
+template <class Cell, class AcrossRow, class DownRow, class DownPair = std::nullptr_t>
 void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxTaps, std::size_t rowCells, UINT width,
                    UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, const AcrossRow& acrossRow,
-                   const DownRow& downRow)
+                   const DownRow& downRow, const DownPair& downPair = nullptr)
 {
+    constexpr bool kPairs = !std::is_same_v<DownPair, std::nullptr_t>;
     struct CachedRow {
         long row = -1;      // source row resized into data, -1 for none
-        long lastUse = -1;  // destination row that used it last
-        std::vector<Cell> data;
+        long lastUse = -1;  // destination row (or pair of rows) that used it last
+        std::vector<Cell, ZNoFillAllocator<Cell>> data;  // always resized across before it is read
     };
-    std::vector<CachedRow> cache(maxTaps + 1);
+    // A row is never evicted by a later tap of the rows it is read for.
+    std::vector<CachedRow> cache((kPairs ? 2 : 1) * maxTaps + 1);
     for (CachedRow& c : cache) c.data.resize(rowCells);
     auto rowAcross = [&](UINT row, long use) -> const Cell* {
         CachedRow* victim = nullptr;
@@ -587,6 +592,20 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
     };
 
     const Cell* rows[kMaxRowTaps];
+    if constexpr (kPairs) {
+        if (half) {
+            const Cell* next[kMaxRowTaps];
+            for (UINT y = rowBegin; y + 1 < rowEnd; y += 2, out += 2 * std::size_t(width), half += width / 2) {
+                const long use = static_cast<long>(y / 2);
+                for (std::size_t t = 0; t < down.first[y + 1] - down.first[y]; ++t)
+                    rows[t] = rowAcross(down.taps[down.first[y] + t].index, use);
+                for (std::size_t t = 0; t < down.first[y + 2] - down.first[y + 1]; ++t)
+                    next[t] = rowAcross(down.taps[down.first[y + 1] + t].index, use);
+                downPair(y, rows, next, out, half);
+            }
+            return;
+        }
+    }
     for (UINT y = rowBegin; y < rowEnd; ++y, out += width) {
         const std::size_t taps = down.first[y + 1] - down.first[y];
         for (std::size_t t = 0; t < taps; ++t)
@@ -627,17 +646,29 @@ struct TwoTapPlan {
     ZTwoTapAcross across;
 };
 
+// A level this large is written past the caches when its rows need not be
+// read back (the next level is made on the way): it would only push out the
+// rows being worked on.
+constexpr std::size_t kStreamedLevelBytes = std::size_t(8) << 20;
+
 void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const AxisTaps& down, UINT width,
-                        UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+                        UINT height, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
 {
+    const bool stream = std::size_t(width) * height * sizeof(std::uint32_t) >= kStreamedLevelBytes;
     auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
     auto downRow = [&](UINT y, const std::int16_t* const* rows, std::uint32_t* to) {
         // One tap, or a second of weight 0: the axis blends the first with itself.
         const bool two = plan.down.b[y] != plan.down.a[y];
         TwoTapDownRow(rows[0], two ? rows[1] : rows[0], plan.down.k[y], plan.down.q, width, to);
     };
+    auto downPair = [&](UINT y, const std::int16_t* const* rows, const std::int16_t* const* next, std::uint32_t* to,
+                        std::uint32_t* halfRow) {
+        const bool two = plan.down.b[y] != plan.down.a[y], nextTwo = plan.down.b[y + 1] != plan.down.a[y + 1];
+        TwoTapDownRowPair(rows[0], two ? rows[1] : rows[0], plan.down.k[y], next[0], nextTwo ? next[1] : next[0],
+                          plan.down.k[y + 1], plan.down.q, width, to, to + width, halfRow, stream);
+    };
     ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, acrossRow,
-                                downRow);
+                                downRow, downPair);
 }
 
 // How many threads share a large resize: the cores this process may run on,
@@ -651,6 +682,55 @@ unsigned ResizeWorkers(std::size_t texels)
     return static_cast<unsigned>(std::clamp(cores, 1, 4));
 }
 
+// Everything a flat resize of one size to another works from: the taps down,
+// and across either the 16-bit lane tables or the float ones.
+struct FlatPlan {
+    UINT srcWidth = 0, srcHeight = 0, width = 0, height = 0;
+    bool mirror = false, wide = false;
+    AxisTaps down;
+    std::size_t maxTaps = 0;
+    bool useTwoTap = false;
+    TwoTapPlan twoTap;
+    AcrossTable across;
+};
+
+// The plan for these sizes, null when a row would need more taps than the row
+// cache is meant for. Each thread keeps its last plan: pictures of one size
+// usually come in runs (frames, a folder of photographs), and building the
+// tables of an HD picture costs a few percent of its resize.
+std::shared_ptr<const FlatPlan> FlatPlanFor(UINT srcWidth, UINT srcHeight, UINT width, UINT height, bool mirror)
+{
+    const bool wide = WideKernels();
+    thread_local std::shared_ptr<const FlatPlan> last;
+    if (last && last->srcWidth == srcWidth && last->srcHeight == srcHeight && last->width == width &&
+        last->height == height && last->mirror == mirror && last->wide == wide)
+        return last;
+    auto plan = std::make_shared<FlatPlan>();
+    plan->srcWidth = srcWidth;
+    plan->srcHeight = srcHeight;
+    plan->width = width;
+    plan->height = height;
+    plan->mirror = mirror;
+    plan->wide = wide;
+    plan->down = MakeAxisTaps(srcHeight, height, mirror);
+    const AxisTaps& down = plan->down;
+    for (UINT i = 0; i < height; ++i) plan->maxTaps = std::max(plan->maxTaps, down.first[i + 1] - down.first[i]);
+    if (plan->maxTaps > kMaxRowTaps) return nullptr;
+    const AxisTaps acrossTaps = MakeAxisTaps(srcWidth, width, mirror);
+    // Growing with the widest kernels: in 16-bit lanes when that is exact.
+    TwoTapPlan& twoTap = plan->twoTap;
+    plan->useTwoTap =
+        wide && MakeTwoTapAxis(down.taps.data(), down.first.data(), height, twoTap.down) &&
+        [&] {
+            ZTwoTapAxis axis;
+            return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
+                   twoTap.across.Make(axis, srcWidth);
+        }();
+    if (!plan->useTwoTap) plan->across = MakeAcrossTable(acrossTaps, width);
+    last = plan;
+    return plan;
+}
+
 // A flat picture resized in both directions without the half-done picture in
 // between. Large pictures are cut into bands of rows resized side by side,
 // each with its own rows resized across. False when a row would need more taps
@@ -659,21 +739,9 @@ unsigned ResizeWorkers(std::size_t texels)
 // bands then start on even rows); half->width stays 0 otherwise.
 bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half)
 {
-    const AxisTaps down = MakeAxisTaps(src.height, height, mirror);
-    std::size_t maxTaps = 0;
-    for (UINT i = 0; i < height; ++i) maxTaps = std::max(maxTaps, down.first[i + 1] - down.first[i]);
-    if (maxTaps > kMaxRowTaps) return false;
-    const AxisTaps acrossTaps = MakeAxisTaps(src.width, width, mirror);
-    // Growing with the widest kernels: in 16-bit lanes when that is exact.
-    TwoTapPlan twoTap;
-    const bool useTwoTap =
-        WideKernels() && MakeTwoTapAxis(down.taps.data(), down.first.data(), height, twoTap.down) &&
-        [&] {
-            ZTwoTapAxis axis;
-            return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
-                   twoTap.across.Make(axis, src.width);
-        }();
-    const AcrossTable across = useTwoTap ? AcrossTable{} : MakeAcrossTable(acrossTaps, width);
+    const std::shared_ptr<const FlatPlan> planHeld = FlatPlanFor(src.width, src.height, width, height, mirror);
+    if (!planHeld) return false;
+    const FlatPlan& plan = *planHeld;
 
     dst.width = width;
     dst.height = height;
@@ -687,32 +755,22 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
         half->pixels.resize(std::size_t(half->width) * half->height);
     }
     const unsigned workers = std::max(1u, std::min<unsigned>(ResizeWorkers(dst.pixels.size()), height / 2));
-    std::vector<std::thread> helpers;
     std::atomic<bool> failed{false};
-    auto band = [&](unsigned i) {
+    RunResizeBands(workers, [&](unsigned i) {
         // Bands of an even number of rows, so that each halves its own pairs.
         const UINT begin = static_cast<UINT>(std::uint64_t(height / 2) * i / workers) * 2;
         const UINT end = i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / 2) * (i + 1) / workers) * 2;
         try {
             std::uint32_t* rows = dst.pixels.data() + static_cast<std::size_t>(begin) * width;
             std::uint32_t* halfRows = halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr;
-            if (useTwoTap)
-                ResampleTwoTapRows(src, twoTap, down, width, begin, end, rows, halfRows);
+            if (plan.useTwoTap)
+                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, height, begin, end, rows, halfRows);
             else
-                ResampleFlatRows(src, across, down, width, maxTaps, begin, end, rows, halfRows);
+                ResampleFlatRows(src, plan.across, plan.down, width, plan.maxTaps, begin, end, rows, halfRows);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
-    };
-    for (unsigned i = 1; i < workers; ++i) {
-        try {
-            helpers.emplace_back(band, i);
-        } catch (const std::system_error&) {
-            band(i);  // no thread to spare: this one does the band
-        }
-    }
-    band(0);
-    for (std::thread& t : helpers) t.join();
+    });
     if (failed) throw std::bad_alloc();
     return true;
 }
