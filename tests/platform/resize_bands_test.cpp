@@ -134,7 +134,9 @@ TEST(ResizeBands, EveryBandRunsOnceWhateverRunsIt)
         });
     for (std::thread& t : callers) t.join();
     EXPECT_EQ(wrong.load(), 0);
-    if (SeveralProcessors()) EXPECT_GE(zplat::KeptResizeHelpers(), 1u);
+    if (SeveralProcessors()) {
+        EXPECT_GE(zplat::KeptResizeHelpers(), 1u);
+    }
 }
 
 // The program forks helper programs, possibly while another thread is in the
@@ -146,7 +148,9 @@ TEST(ResizeBands, AForkedChildResizesWithoutItsParentsHelpers)
     const zplat::ZImageData img = Picture(1920, 1080, 4242);
     const std::uint64_t expected = PreparedHash(img);
     ASSERT_NE(expected, 0u);
-    if (SeveralProcessors()) ASSERT_GE(zplat::KeptResizeHelpers(), 1u);
+    if (SeveralProcessors()) {
+        ASSERT_GE(zplat::KeptResizeHelpers(), 1u);
+    }
 
     // Another thread keeps the helpers busy while the forks happen.
     std::atomic<bool> stop{false};

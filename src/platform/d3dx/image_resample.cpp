@@ -561,12 +561,20 @@ RowKernels ChooseRowKernels()
 // (rowBegin even), each pair of finished rows is also halved into it (the rows
 // of the next level from rowBegin / 2 on): by
 // downPair(y, rows of y, rows of y + 1, out, half) where one is given, which
-// blends both rows and halves them in one go.
+// blends both rows and halves them in one go. When quarter is given too
+// (rowBegin a multiple of 4), each pair of those halved rows is halved again
+// into it while it is still in the cache.
 template <class Cell, class AcrossRow, class DownRow, class DownPair = std::nullptr_t>
 void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxTaps, std::size_t rowCells, UINT width,
-                   UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, const AcrossRow& acrossRow,
-                   const DownRow& downRow, const DownPair& downPair = nullptr)
+                   UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, std::uint32_t* quarter,
+                   const AcrossRow& acrossRow, const DownRow& downRow, const DownPair& downPair = nullptr)
 {
+    // After each halved row (of band index halfRow): its pair halved again.
+    auto quarterAfter = [&](UINT halfRow, const std::uint32_t* justHalved) {
+        if (quarter == nullptr || halfRow % 2 == 0) return;
+        HalveRows(justHalved - width / 2, justHalved, width / 4, quarter);
+        quarter += width / 4;
+    };
     constexpr bool kPairs = !std::is_same_v<DownPair, std::nullptr_t>;
     struct CachedRow {
         long row = -1;      // source row resized into data, -1 for none
@@ -602,6 +610,7 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
                 for (std::size_t t = 0; t < down.first[y + 2] - down.first[y + 1]; ++t)
                     next[t] = rowAcross(down.taps[down.first[y + 1] + t].index, use);
                 downPair(y, rows, next, out, half);
+                quarterAfter((y - rowBegin) / 2, half);
             }
             return;
         }
@@ -613,6 +622,7 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
         downRow(y, rows, out);
         if (half && (y - rowBegin) % 2 == 1) {
             HalveRows(out - width, out, width / 2, half);
+            quarterAfter((y - rowBegin) / 2, half);
             half += width / 2;
         }
     }
@@ -623,7 +633,8 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
 // bits; only each source texel is turned into floats once, and the rows
 // resized across are kept as floats of their packed texels for the pass down.
 void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const AxisTaps& down, UINT width,
-                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
+                      std::uint32_t* quarter)
 {
     const RowKernels kernels = ChooseRowKernels();
     std::vector<Texel4> line(src.width);
@@ -636,7 +647,7 @@ void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const Ax
         for (std::size_t t = 0; t < taps; ++t) weights[t] = down.taps[down.first[y] + t].weight;
         kernels.down(rows, weights, taps, width, to);
     };
-    ResizeRowBand<Texel4>(src, down, maxTaps, width, width, rowBegin, rowEnd, out, half, acrossRow, downRow);
+    ResizeRowBand<Texel4>(src, down, maxTaps, width, width, rowBegin, rowEnd, out, half, quarter, acrossRow, downRow);
 }
 
 // The same texels in 16-bit lanes, where every weight is a short binary
@@ -652,7 +663,8 @@ struct TwoTapPlan {
 constexpr std::size_t kStreamedLevelBytes = std::size_t(8) << 20;
 
 void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const AxisTaps& down, UINT width,
-                        UINT height, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+                        UINT height, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
+                        std::uint32_t* quarter)
 {
     const bool stream = std::size_t(width) * height * sizeof(std::uint32_t) >= kStreamedLevelBytes;
     auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
@@ -667,8 +679,8 @@ void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const Axi
         TwoTapDownRowPair(rows[0], two ? rows[1] : rows[0], plan.down.k[y], next[0], nextTwo ? next[1] : next[0],
                           plan.down.k[y + 1], plan.down.q, width, to, to + width, halfRow, stream);
     };
-    ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, acrossRow,
-                                downRow, downPair);
+    ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, quarter,
+                                acrossRow, downRow, downPair);
 }
 
 // How many threads share a large resize: the cores this process may run on,
@@ -736,8 +748,11 @@ std::shared_ptr<const FlatPlan> FlatPlanFor(UINT srcWidth, UINT srcHeight, UINT 
 // each with its own rows resized across. False when a row would need more taps
 // than the row cache is meant for (a large shrink): use the passes then.
 // With half, the next mip level is made too when both sides are even (the
-// bands then start on even rows); half->width stays 0 otherwise.
-bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half)
+// bands then start on even rows); half->width stays 0 otherwise. With quarter
+// as well, the level after it is made too when both sides are multiples of
+// four (the bands then start on such rows); quarter->width stays 0 otherwise.
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half,
+                  ZPixelBox* quarter)
 {
     const std::shared_ptr<const FlatPlan> planHeld = FlatPlanFor(src.width, src.height, width, height, mirror);
     if (!planHeld) return false;
@@ -754,19 +769,34 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
         half->depth = 1;
         half->pixels.resize(std::size_t(half->width) * half->height);
     }
+    const bool halveTwice = halve && quarter && width % 4 == 0 && height % 4 == 0;
+    if (halveTwice) {
+        quarter->width = width / 4;
+        quarter->height = height / 4;
+        quarter->depth = 1;
+        quarter->pixels.resize(std::size_t(quarter->width) * quarter->height);
+    }
+    // Bands start on rows that are multiples of this.
+    const UINT step = halveTwice ? 4 : 2;
     const unsigned workers = std::max(1u, std::min<unsigned>(ResizeWorkers(dst.pixels.size()), height / 2));
     std::atomic<bool> failed{false};
     RunResizeBands(workers, [&](unsigned i) {
-        // Bands of an even number of rows, so that each halves its own pairs.
-        const UINT begin = static_cast<UINT>(std::uint64_t(height / 2) * i / workers) * 2;
-        const UINT end = i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / 2) * (i + 1) / workers) * 2;
+        // Bands of whole steps of rows, so that each halves its own pairs (and
+        // the pairs of those).
+        const UINT begin = static_cast<UINT>(std::uint64_t(height / step) * i / workers) * step;
+        const UINT end =
+            i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / step) * (i + 1) / workers) * step;
         try {
             std::uint32_t* rows = dst.pixels.data() + static_cast<std::size_t>(begin) * width;
             std::uint32_t* halfRows = halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr;
+            std::uint32_t* quarterRows =
+                halveTwice ? quarter->pixels.data() + std::size_t(begin / 4) * quarter->width : nullptr;
             if (plan.useTwoTap)
-                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, height, begin, end, rows, halfRows);
+                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, height, begin, end, rows, halfRows,
+                                   quarterRows);
             else
-                ResampleFlatRows(src, plan.across, plan.down, width, plan.maxTaps, begin, end, rows, halfRows);
+                ResampleFlatRows(src, plan.across, plan.down, width, plan.maxTaps, begin, end, rows, halfRows,
+                                 quarterRows);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
@@ -780,7 +810,7 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
 // rows below need it, and every finished row is appended to dst. The results
 // are those of the x pass followed by the y pass. False when a row would need
 // more taps than the cache is meant for (a large shrink): use the passes then.
-bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox*)
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox*, ZPixelBox*)
 {
     constexpr std::size_t kMaxTaps = 16;
     const AxisTaps across = MakeAxisTaps(src.width, width, mirror);
@@ -885,15 +915,17 @@ UINT FullMipCount(UINT width, UINT height, UINT depth)
 }
 
 bool ResampleBox(const ZPixelView& src, UINT width, UINT height, UINT depth, bool mirror, ZPixelBox& dst,
-                 ZPixelBox* half)
+                 ZPixelBox* half, ZPixelBox* quarter)
 {
     if (half) half->width = 0;
+    if (quarter) quarter->width = 0;
+    if (half == nullptr) quarter = nullptr;
     if (src.width == 0 || src.height == 0 || src.depth == 0 || width == 0 || height == 0 || depth == 0) return false;
     try {
         // Each pass reads the previous result; the source itself is copied only
         // when no pass changes it.
         if (src.depth == 1 && depth == 1 && width != src.width && height != src.height &&
-            ResampleFlat(src, width, height, mirror, dst, half))
+            ResampleFlat(src, width, height, mirror, dst, half, quarter))
             return true;
         ZPixelBox a, b;
         ZPixelBox* last = nullptr;  // the latest pass's result, null before the first
