@@ -1,5 +1,7 @@
 #include "export/frame_grabber.h"
 
+#include "platform/gfx/pixel_rows.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -86,13 +88,26 @@ bool ZFrameGrabber::CaptureWindow(int surface)
         }
         const std::uint8_t* src = frame->pixels.data() + std::size_t(frameRow) * std::size_t(fw) * 4;
         if (bpp == 4) {
-            std::memcpy(dst, src, std::size_t(copyWidth) * 4);
-        } else {
+            zgfx::CopyPixelRow(src, dst, copyWidth, frame->redFirst, false);
+        } else if (!frame->redFirst) {
             // Four bytes stored for every three kept: each store's last byte is the
             // next pixel's first; the row's last pixel is stored on its own so that
             // nothing is written past the row.
             for (int x = 0; x + 1 < copyWidth; ++x) std::memcpy(dst + x * 3, src + x * 4, 4);
             std::memcpy(dst + (copyWidth - 1) * 3, src + (copyWidth - 1) * 4, 3);
+        } else {
+            // The same, red and blue swapped on the way.
+            for (int x = 0; x + 1 < copyWidth; ++x) {
+                std::uint32_t p;
+                std::memcpy(&p, src + x * 4, 4);
+                p = (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(dst + x * 3, &p, 4);
+            }
+            const std::uint8_t* last = src + (copyWidth - 1) * 4;
+            std::uint8_t* out = dst + (copyWidth - 1) * 3;
+            out[0] = last[2];
+            out[1] = last[1];
+            out[2] = last[0];
         }
         // The padding, and what lies right of a narrower frame, is black.
         std::memset(dst + std::size_t(copyWidth) * bpp, 0, std::size_t(s.stride) - std::size_t(copyWidth) * bpp);
