@@ -87,28 +87,10 @@ bool ZFrameGrabber::CaptureWindow(int surface)
             continue;
         }
         const std::uint8_t* src = frame->pixels.data() + std::size_t(frameRow) * std::size_t(fw) * 4;
-        if (bpp == 4) {
+        if (bpp == 4)
             zgfx::CopyPixelRow(src, dst, copyWidth, frame->redFirst, false);
-        } else if (!frame->redFirst) {
-            // Four bytes stored for every three kept: each store's last byte is the
-            // next pixel's first; the row's last pixel is stored on its own so that
-            // nothing is written past the row.
-            for (int x = 0; x + 1 < copyWidth; ++x) std::memcpy(dst + x * 3, src + x * 4, 4);
-            std::memcpy(dst + (copyWidth - 1) * 3, src + (copyWidth - 1) * 4, 3);
-        } else {
-            // The same, red and blue swapped on the way.
-            for (int x = 0; x + 1 < copyWidth; ++x) {
-                std::uint32_t p;
-                std::memcpy(&p, src + x * 4, 4);
-                p = (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-                std::memcpy(dst + x * 3, &p, 4);
-            }
-            const std::uint8_t* last = src + (copyWidth - 1) * 4;
-            std::uint8_t* out = dst + (copyWidth - 1) * 3;
-            out[0] = last[2];
-            out[1] = last[1];
-            out[2] = last[0];
-        }
+        else
+            zgfx::PackPixelRow(src, dst, copyWidth, frame->redFirst);
         // The padding, and what lies right of a narrower frame, is black.
         std::memset(dst + std::size_t(copyWidth) * bpp, 0, std::size_t(s.stride) - std::size_t(copyWidth) * bpp);
     }
