@@ -481,8 +481,9 @@ TEST(TexturePreparation, LevelsKeepTheirTexelsExactly)
 }
 
 // A picture grown with two taps a texel whose weights are short binary
-// fractions is resized in 16-bit lanes: its texels, and the next level made
-// on the way, must be the float kernels' exactly, whatever the number of
+// fractions is resized in 16-bit lanes: its texels, and the next two levels
+// made on the way, must be the float kernels' exactly (and those levels what
+// halving the level above gives), whatever the number of
 // places (byte weights up to 6, then 16-bit ones up to 14; beyond, floats), the
 // edges, the row tails and the sources narrower than one read.
 TEST(TexturePreparation, GrowingInIntegerLanesKeepsTheFloatTexels)
@@ -495,6 +496,9 @@ TEST(TexturePreparation, GrowingInIntegerLanesKeepsTheFloatTexels)
         {300, 200, 512, 256},     {3, 5, 16, 16},          {4, 5, 16, 16},        {5, 4, 8, 8},
         {17, 3, 32, 4},           {7, 7, 1000, 9},         {300, 200, 517, 334},  {100, 100, 1600, 1600},
         {8191, 2, 8192, 4},       {16383, 2, 16384, 2},    {37, 29, 44, 46},      {6, 6, 10, 14},
+        // Levels of 8 MB and more: rows whose starts are 16-byte aligned are
+        // written past the caches, the others (2050 texels) are not.
+        {1536, 864, 2048, 1152},  {1025, 513, 2050, 1026}, {1024, 1500, 2048, 2000},
     };
     struct WideAgain {
         ~WideAgain() { zplat::UseWideVectorResampling(true); }
@@ -512,18 +516,28 @@ TEST(TexturePreparation, GrowingInIntegerLanesKeepsTheFloatTexels)
                 if ((s >> 20) % 7 == 0) p = 0xFFFFFFFFu;  // extremes next to anything
                 if ((s >> 20) % 7 == 1) p = 0u;
             }
-            zplat::ZPixelBox levels[2][2];
+            zplat::ZPixelBox levels[2][3];
             for (const bool wide : {true, false}) {
                 zplat::UseWideVectorResampling(wide);
                 ASSERT_TRUE(zplat::ResampleBox(zplat::ViewOf(src), c.targetWidth, c.targetHeight, 1, mirror,
-                                               levels[wide][0], &levels[wide][1]));
+                                               levels[wide][0], &levels[wide][1], &levels[wide][2]));
             }
             const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " to " +
                                      std::to_string(c.targetWidth) + " x " + std::to_string(c.targetHeight) +
                                      (mirror ? ", mirrored" : ", clamped");
-            for (int l = 0; l < 2; ++l) {
+            for (int l = 0; l < 3; ++l) {
                 EXPECT_EQ(levels[1][l].width, levels[0][l].width) << what;
                 EXPECT_TRUE(levels[1][l].pixels == levels[0][l].pixels) << what << ", level " << l;
+            }
+            // Sides that are multiples of four give all three levels at once.
+            const bool threeLevels = c.targetWidth % 4 == 0 && c.targetHeight % 4 == 0;
+            EXPECT_EQ(levels[1][2].width != 0, threeLevels) << what;
+            for (int l = 1; l < 3; ++l) {
+                if (levels[1][l].width == 0) continue;
+                zplat::ZPixelBox halved;
+                ASSERT_TRUE(zplat::HalveBox(levels[1][l - 1], halved));
+                EXPECT_EQ(levels[1][l].height, halved.height) << what << ", level " << l;
+                EXPECT_TRUE(levels[1][l].pixels == halved.pixels) << what << ", level " << l << " against halving";
             }
         }
 }

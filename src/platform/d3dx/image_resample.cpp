@@ -1,15 +1,16 @@
 #include "platform/d3dx/image_resample.h"
 
 #include "platform/d3dx/resample_two_tap.h"
+#include "platform/d3dx/resize_bands.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -558,18 +559,30 @@ RowKernels ChooseRowKernels()
 // acrossRow(source row, cells). A row resized across (rowCells cells) is kept
 // in a small cache while the rows below still need it. When half is given
 // (rowBegin even), each pair of finished rows is also halved into it (the rows
-// of the next level from rowBegin / 2 on).
-template <class Cell, class AcrossRow, class DownRow>
+// of the next level from rowBegin / 2 on): by
+// downPair(y, rows of y, rows of y + 1, out, half) where one is given, which
+// blends both rows and halves them in one go. When quarter is given too
+// (rowBegin a multiple of 4), each pair of those halved rows is halved again
+// into it while it is still in the cache.
+template <class Cell, class AcrossRow, class DownRow, class DownPair = std::nullptr_t>
 void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxTaps, std::size_t rowCells, UINT width,
-                   UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, const AcrossRow& acrossRow,
-                   const DownRow& downRow)
+                   UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half, std::uint32_t* quarter,
+                   const AcrossRow& acrossRow, const DownRow& downRow, const DownPair& downPair = nullptr)
 {
+    // After each halved row (of band index halfRow): its pair halved again.
+    auto quarterAfter = [&](UINT halfRow, const std::uint32_t* justHalved) {
+        if (quarter == nullptr || halfRow % 2 == 0) return;
+        HalveRows(justHalved - width / 2, justHalved, width / 4, quarter);
+        quarter += width / 4;
+    };
+    constexpr bool kPairs = !std::is_same_v<DownPair, std::nullptr_t>;
     struct CachedRow {
         long row = -1;      // source row resized into data, -1 for none
-        long lastUse = -1;  // destination row that used it last
-        std::vector<Cell> data;
+        long lastUse = -1;  // destination row (or pair of rows) that used it last
+        std::vector<Cell, ZNoFillAllocator<Cell>> data;  // always resized across before it is read
     };
-    std::vector<CachedRow> cache(maxTaps + 1);
+    // A row is never evicted by a later tap of the rows it is read for.
+    std::vector<CachedRow> cache((kPairs ? 2 : 1) * maxTaps + 1);
     for (CachedRow& c : cache) c.data.resize(rowCells);
     auto rowAcross = [&](UINT row, long use) -> const Cell* {
         CachedRow* victim = nullptr;
@@ -587,6 +600,21 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
     };
 
     const Cell* rows[kMaxRowTaps];
+    if constexpr (kPairs) {
+        if (half) {
+            const Cell* next[kMaxRowTaps];
+            for (UINT y = rowBegin; y + 1 < rowEnd; y += 2, out += 2 * std::size_t(width), half += width / 2) {
+                const long use = static_cast<long>(y / 2);
+                for (std::size_t t = 0; t < down.first[y + 1] - down.first[y]; ++t)
+                    rows[t] = rowAcross(down.taps[down.first[y] + t].index, use);
+                for (std::size_t t = 0; t < down.first[y + 2] - down.first[y + 1]; ++t)
+                    next[t] = rowAcross(down.taps[down.first[y + 1] + t].index, use);
+                downPair(y, rows, next, out, half);
+                quarterAfter((y - rowBegin) / 2, half);
+            }
+            return;
+        }
+    }
     for (UINT y = rowBegin; y < rowEnd; ++y, out += width) {
         const std::size_t taps = down.first[y + 1] - down.first[y];
         for (std::size_t t = 0; t < taps; ++t)
@@ -594,6 +622,7 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
         downRow(y, rows, out);
         if (half && (y - rowBegin) % 2 == 1) {
             HalveRows(out - width, out, width / 2, half);
+            quarterAfter((y - rowBegin) / 2, half);
             half += width / 2;
         }
     }
@@ -604,7 +633,8 @@ void ResizeRowBand(const ZPixelView& src, const AxisTaps& down, std::size_t maxT
 // bits; only each source texel is turned into floats once, and the rows
 // resized across are kept as floats of their packed texels for the pass down.
 void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const AxisTaps& down, UINT width,
-                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+                      std::size_t maxTaps, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
+                      std::uint32_t* quarter)
 {
     const RowKernels kernels = ChooseRowKernels();
     std::vector<Texel4> line(src.width);
@@ -617,7 +647,7 @@ void ResampleFlatRows(const ZPixelView& src, const AcrossTable& across, const Ax
         for (std::size_t t = 0; t < taps; ++t) weights[t] = down.taps[down.first[y] + t].weight;
         kernels.down(rows, weights, taps, width, to);
     };
-    ResizeRowBand<Texel4>(src, down, maxTaps, width, width, rowBegin, rowEnd, out, half, acrossRow, downRow);
+    ResizeRowBand<Texel4>(src, down, maxTaps, width, width, rowBegin, rowEnd, out, half, quarter, acrossRow, downRow);
 }
 
 // The same texels in 16-bit lanes, where every weight is a short binary
@@ -627,17 +657,30 @@ struct TwoTapPlan {
     ZTwoTapAcross across;
 };
 
+// A level this large is written past the caches when its rows need not be
+// read back (the next level is made on the way): it would only push out the
+// rows being worked on.
+constexpr std::size_t kStreamedLevelBytes = std::size_t(8) << 20;
+
 void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const AxisTaps& down, UINT width,
-                        UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half)
+                        UINT height, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
+                        std::uint32_t* quarter)
 {
+    const bool stream = std::size_t(width) * height * sizeof(std::uint32_t) >= kStreamedLevelBytes;
     auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
     auto downRow = [&](UINT y, const std::int16_t* const* rows, std::uint32_t* to) {
         // One tap, or a second of weight 0: the axis blends the first with itself.
         const bool two = plan.down.b[y] != plan.down.a[y];
         TwoTapDownRow(rows[0], two ? rows[1] : rows[0], plan.down.k[y], plan.down.q, width, to);
     };
-    ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, acrossRow,
-                                downRow);
+    auto downPair = [&](UINT y, const std::int16_t* const* rows, const std::int16_t* const* next, std::uint32_t* to,
+                        std::uint32_t* halfRow) {
+        const bool two = plan.down.b[y] != plan.down.a[y], nextTwo = plan.down.b[y + 1] != plan.down.a[y + 1];
+        TwoTapDownRowPair(rows[0], two ? rows[1] : rows[0], plan.down.k[y], next[0], nextTwo ? next[1] : next[0],
+                          plan.down.k[y + 1], plan.down.q, width, to, to + width, halfRow, stream);
+    };
+    ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, quarter,
+                                acrossRow, downRow, downPair);
 }
 
 // How many threads share a large resize: the cores this process may run on,
@@ -651,29 +694,69 @@ unsigned ResizeWorkers(std::size_t texels)
     return static_cast<unsigned>(std::clamp(cores, 1, 4));
 }
 
+// Everything a flat resize of one size to another works from: the taps down,
+// and across either the 16-bit lane tables or the float ones.
+struct FlatPlan {
+    UINT srcWidth = 0, srcHeight = 0, width = 0, height = 0;
+    bool mirror = false, wide = false;
+    AxisTaps down;
+    std::size_t maxTaps = 0;
+    bool useTwoTap = false;
+    TwoTapPlan twoTap;
+    AcrossTable across;
+};
+
+// The plan for these sizes, null when a row would need more taps than the row
+// cache is meant for. Each thread keeps its last plan: pictures of one size
+// usually come in runs (frames, a folder of photographs), and building the
+// tables of an HD picture costs a few percent of its resize.
+std::shared_ptr<const FlatPlan> FlatPlanFor(UINT srcWidth, UINT srcHeight, UINT width, UINT height, bool mirror)
+{
+    const bool wide = WideKernels();
+    thread_local std::shared_ptr<const FlatPlan> last;
+    if (last && last->srcWidth == srcWidth && last->srcHeight == srcHeight && last->width == width &&
+        last->height == height && last->mirror == mirror && last->wide == wide)
+        return last;
+    auto plan = std::make_shared<FlatPlan>();
+    plan->srcWidth = srcWidth;
+    plan->srcHeight = srcHeight;
+    plan->width = width;
+    plan->height = height;
+    plan->mirror = mirror;
+    plan->wide = wide;
+    plan->down = MakeAxisTaps(srcHeight, height, mirror);
+    const AxisTaps& down = plan->down;
+    for (UINT i = 0; i < height; ++i) plan->maxTaps = std::max(plan->maxTaps, down.first[i + 1] - down.first[i]);
+    if (plan->maxTaps > kMaxRowTaps) return nullptr;
+    const AxisTaps acrossTaps = MakeAxisTaps(srcWidth, width, mirror);
+    // Growing with the widest kernels: in 16-bit lanes when that is exact.
+    TwoTapPlan& twoTap = plan->twoTap;
+    plan->useTwoTap =
+        wide && MakeTwoTapAxis(down.taps.data(), down.first.data(), height, twoTap.down) &&
+        [&] {
+            ZTwoTapAxis axis;
+            return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
+                   twoTap.across.Make(axis, srcWidth);
+        }();
+    if (!plan->useTwoTap) plan->across = MakeAcrossTable(acrossTaps, width);
+    last = plan;
+    return plan;
+}
+
 // A flat picture resized in both directions without the half-done picture in
 // between. Large pictures are cut into bands of rows resized side by side,
 // each with its own rows resized across. False when a row would need more taps
 // than the row cache is meant for (a large shrink): use the passes then.
 // With half, the next mip level is made too when both sides are even (the
-// bands then start on even rows); half->width stays 0 otherwise.
-bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half)
+// bands then start on even rows); half->width stays 0 otherwise. With quarter
+// as well, the level after it is made too when both sides are multiples of
+// four (the bands then start on such rows); quarter->width stays 0 otherwise.
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox* half,
+                  ZPixelBox* quarter)
 {
-    const AxisTaps down = MakeAxisTaps(src.height, height, mirror);
-    std::size_t maxTaps = 0;
-    for (UINT i = 0; i < height; ++i) maxTaps = std::max(maxTaps, down.first[i + 1] - down.first[i]);
-    if (maxTaps > kMaxRowTaps) return false;
-    const AxisTaps acrossTaps = MakeAxisTaps(src.width, width, mirror);
-    // Growing with the widest kernels: in 16-bit lanes when that is exact.
-    TwoTapPlan twoTap;
-    const bool useTwoTap =
-        WideKernels() && MakeTwoTapAxis(down.taps.data(), down.first.data(), height, twoTap.down) &&
-        [&] {
-            ZTwoTapAxis axis;
-            return MakeTwoTapAxis(acrossTaps.taps.data(), acrossTaps.first.data(), width, axis) &&
-                   twoTap.across.Make(axis, src.width);
-        }();
-    const AcrossTable across = useTwoTap ? AcrossTable{} : MakeAcrossTable(acrossTaps, width);
+    const std::shared_ptr<const FlatPlan> planHeld = FlatPlanFor(src.width, src.height, width, height, mirror);
+    if (!planHeld) return false;
+    const FlatPlan& plan = *planHeld;
 
     dst.width = width;
     dst.height = height;
@@ -686,33 +769,38 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
         half->depth = 1;
         half->pixels.resize(std::size_t(half->width) * half->height);
     }
+    const bool halveTwice = halve && quarter && width % 4 == 0 && height % 4 == 0;
+    if (halveTwice) {
+        quarter->width = width / 4;
+        quarter->height = height / 4;
+        quarter->depth = 1;
+        quarter->pixels.resize(std::size_t(quarter->width) * quarter->height);
+    }
+    // Bands start on rows that are multiples of this.
+    const UINT step = halveTwice ? 4 : 2;
     const unsigned workers = std::max(1u, std::min<unsigned>(ResizeWorkers(dst.pixels.size()), height / 2));
-    std::vector<std::thread> helpers;
     std::atomic<bool> failed{false};
-    auto band = [&](unsigned i) {
-        // Bands of an even number of rows, so that each halves its own pairs.
-        const UINT begin = static_cast<UINT>(std::uint64_t(height / 2) * i / workers) * 2;
-        const UINT end = i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / 2) * (i + 1) / workers) * 2;
+    RunResizeBands(workers, [&](unsigned i) {
+        // Bands of whole steps of rows, so that each halves its own pairs (and
+        // the pairs of those).
+        const UINT begin = static_cast<UINT>(std::uint64_t(height / step) * i / workers) * step;
+        const UINT end =
+            i + 1 == workers ? height : static_cast<UINT>(std::uint64_t(height / step) * (i + 1) / workers) * step;
         try {
             std::uint32_t* rows = dst.pixels.data() + static_cast<std::size_t>(begin) * width;
             std::uint32_t* halfRows = halve ? half->pixels.data() + std::size_t(begin / 2) * half->width : nullptr;
-            if (useTwoTap)
-                ResampleTwoTapRows(src, twoTap, down, width, begin, end, rows, halfRows);
+            std::uint32_t* quarterRows =
+                halveTwice ? quarter->pixels.data() + std::size_t(begin / 4) * quarter->width : nullptr;
+            if (plan.useTwoTap)
+                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, height, begin, end, rows, halfRows,
+                                   quarterRows);
             else
-                ResampleFlatRows(src, across, down, width, maxTaps, begin, end, rows, halfRows);
+                ResampleFlatRows(src, plan.across, plan.down, width, plan.maxTaps, begin, end, rows, halfRows,
+                                 quarterRows);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
-    };
-    for (unsigned i = 1; i < workers; ++i) {
-        try {
-            helpers.emplace_back(band, i);
-        } catch (const std::system_error&) {
-            band(i);  // no thread to spare: this one does the band
-        }
-    }
-    band(0);
-    for (std::thread& t : helpers) t.join();
+    });
     if (failed) throw std::bad_alloc();
     return true;
 }
@@ -722,7 +810,7 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
 // rows below need it, and every finished row is appended to dst. The results
 // are those of the x pass followed by the y pass. False when a row would need
 // more taps than the cache is meant for (a large shrink): use the passes then.
-bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox*)
+bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, ZPixelBox& dst, ZPixelBox*, ZPixelBox*)
 {
     constexpr std::size_t kMaxTaps = 16;
     const AxisTaps across = MakeAxisTaps(src.width, width, mirror);
@@ -827,15 +915,17 @@ UINT FullMipCount(UINT width, UINT height, UINT depth)
 }
 
 bool ResampleBox(const ZPixelView& src, UINT width, UINT height, UINT depth, bool mirror, ZPixelBox& dst,
-                 ZPixelBox* half)
+                 ZPixelBox* half, ZPixelBox* quarter)
 {
     if (half) half->width = 0;
+    if (quarter) quarter->width = 0;
+    if (half == nullptr) quarter = nullptr;
     if (src.width == 0 || src.height == 0 || src.depth == 0 || width == 0 || height == 0 || depth == 0) return false;
     try {
         // Each pass reads the previous result; the source itself is copied only
         // when no pass changes it.
         if (src.depth == 1 && depth == 1 && width != src.width && height != src.height &&
-            ResampleFlat(src, width, height, mirror, dst, half))
+            ResampleFlat(src, width, height, mirror, dst, half, quarter))
             return true;
         ZPixelBox a, b;
         ZPixelBox* last = nullptr;  // the latest pass's result, null before the first

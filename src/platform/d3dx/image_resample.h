@@ -62,9 +62,10 @@ UINT FullMipCount(UINT width, UINT height, UINT depth);
 // premultiplying). Edges are mirrored when mirror is set, else clamped.
 // False when memory runs out. When half is given, the next mip level may be
 // made on the way (as HalveBox would make it, while the rows are at hand);
-// half->width stays 0 when it was not.
+// half->width stays 0 when it was not. Likewise quarter, the level after
+// half, made from half's rows while they are at hand.
 bool ResampleBox(const ZPixelView& src, UINT width, UINT height, UINT depth, bool mirror, ZPixelBox& dst,
-                 ZPixelBox* half = nullptr);
+                 ZPixelBox* half = nullptr, ZPixelBox* quarter = nullptr);
 
 // The next mip level: every side halved (not below 1), each texel the mean of
 // the 2 x 2 (x 2) texels it covers.

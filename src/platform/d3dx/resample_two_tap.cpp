@@ -237,4 +237,82 @@ void TwoTapDownRow(const std::int16_t* a, const std::int16_t* b, std::int16_t k,
     }
 }
 
+#if defined(ZM_TWO_TAP_AVX2)
+namespace {
+
+// Eight texels of both rows at a time; gives how many it made. The blended
+// channels lie in 0 .. 255 (each between two channel values), so the 16-bit
+// lanes hold exactly the bytes written, and their sums are those mip halving
+// makes from the bytes.
+// With kStream, the two rows (16-byte aligned) are written past the caches:
+// nothing here reads them again.
+template <bool kStream>
+__attribute__((target("avx2"))) inline void PutRow(std::uint32_t* to, __m256i texels)
+{
+    if constexpr (kStream) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(texels));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4), _mm256_extracti128_si256(texels, 1));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), texels);
+    }
+}
+
+template <bool kStream>
+__attribute__((target("avx2"))) UINT DownPairAvx2(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0,
+                                                  const std::int16_t* a1, const std::int16_t* b1, std::int16_t k1,
+                                                  UINT q, UINT width, std::uint32_t* out0, std::uint32_t* out1,
+                                                  std::uint32_t* half)
+{
+    const __m256i w0 = _mm256_set1_epi16(Multiplier(k0, q)), w1 = _mm256_set1_epi16(Multiplier(k1, q));
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    UINT x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::size_t at = 4 * std::size_t(x);
+        // Texels 0 1 | 2 3 (lo) and 4 5 | 6 7 (hi) of each row.
+        const __m256i lo0 = BlendDown(a0 + at, b0 + at, w0), hi0 = BlendDown(a0 + at + 16, b0 + at + 16, w0);
+        const __m256i lo1 = BlendDown(a1 + at, b1 + at, w1), hi1 = BlendDown(a1 + at + 16, b1 + at + 16, w1);
+        PutRow<kStream>(out0 + x, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo0, hi0), 0xD8));
+        PutRow<kStream>(out1 + x, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo1, hi1), 0xD8));
+        // Both rows summed, then neighbours: texels 01 45 | 23 67 of the half row.
+        const __m256i lo = _mm256_add_epi16(lo0, lo1), hi = _mm256_add_epi16(hi0, hi1);
+        const __m256i sums = _mm256_add_epi16(_mm256_unpacklo_epi64(lo, hi), _mm256_unpackhi_epi64(lo, hi));
+        const __m256i means = _mm256_srli_epi16(_mm256_add_epi16(sums, two), 2);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(means, means), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(half + x / 2), _mm256_castsi256_si128(bytes));
+    }
+    if constexpr (kStream) _mm_sfence();  // the streamed rows are seen before anything after
+    return x;
+}
+
+}  // namespace
+#endif
+
+void TwoTapDownRowPair(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0, const std::int16_t* a1,
+                       const std::int16_t* b1, std::int16_t k1, UINT q, UINT width, std::uint32_t* out0,
+                       std::uint32_t* out1, std::uint32_t* half, bool stream)
+{
+    UINT x = 0;
+#if defined(ZM_TWO_TAP_AVX2)
+    const bool aligned = ((reinterpret_cast<std::uintptr_t>(out0) | reinterpret_cast<std::uintptr_t>(out1)) & 15) == 0;
+    x = stream && aligned ? DownPairAvx2<true>(a0, b0, k0, a1, b1, k1, q, width, out0, out1, half)
+                          : DownPairAvx2<false>(a0, b0, k0, a1, b1, k1, q, width, out0, out1, half);
+#else
+    (void)stream;
+#endif
+    if (x == width) return;
+    const std::size_t at = 4 * std::size_t(x);
+    TwoTapDownRow(a0 + at, b0 + at, k0, q, width - x, out0 + x);
+    TwoTapDownRow(a1 + at, b1 + at, k1, q, width - x, out1 + x);
+    for (; x + 2 <= width; x += 2) {
+        std::uint32_t texel = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int sum = Channel(out0[x], c) + Channel(out0[x + 1], c) + Channel(out1[x], c) +
+                            Channel(out1[x + 1], c);
+            texel |= static_cast<std::uint32_t>((sum + 2) >> 2) << (8 * c);
+        }
+        half[x / 2] = texel;
+    }
+}
+
 }  // namespace zplat

@@ -76,4 +76,15 @@ private:
 void TwoTapDownRow(const std::int16_t* a, const std::int16_t* b, std::int16_t k, UINT q, UINT width,
                    std::uint32_t* out);
 
+// Two neighbouring destination rows blended down as TwoTapDownRow blends
+// them (the first from a0 and b0 with k0, the second from a1 and b1 with k1),
+// and the row of the next mip level they make (width even): each texel the
+// mean of the 2 x 2 it covers, rounded as mip halving rounds. The texels are
+// halved while they are still in registers, so the two rows are written but
+// not read back. With stream, the two rows go past the caches (a picture much
+// larger than them, written now and read only later, by the upload).
+void TwoTapDownRowPair(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0, const std::int16_t* a1,
+                       const std::int16_t* b1, std::int16_t k1, UINT q, UINT width, std::uint32_t* out0,
+                       std::uint32_t* out1, std::uint32_t* half, bool stream);
+
 }  // namespace zplat

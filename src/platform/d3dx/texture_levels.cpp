@@ -84,16 +84,17 @@ HRESULT PrepareTextureLevels(const ZImageData& image, D3DRESOURCETYPE type, UINT
             }
             std::vector<ZPixelBox>& chain = out.faces[f];
             chain.resize(levels);
-            // The second level comes with the first when the resampler can make it
-            // while the rows are at hand.
+            // The second and third levels come with the first when the resampler
+            // can make them while the rows are at hand.
             ZPixelBox* half = levels > 1 && !noMipFilter ? &chain[1] : nullptr;
+            ZPixelBox* quarter = levels > 2 && !noMipFilter ? &chain[2] : nullptr;
             if (noFilter) {
                 PlaceWithoutFilter(keyed, w, h, d, chain[0]);
-                half = nullptr;
-            } else if (!ResampleBox(src, w, h, d, mirror, chain[0], half)) {
+                half = quarter = nullptr;
+            } else if (!ResampleBox(src, w, h, d, mirror, chain[0], half, quarter)) {
                 return E_OUTOFMEMORY;
             }
-            const UINT made = half && half->width != 0 ? 2 : 1;
+            const UINT made = half && half->width != 0 ? (quarter && quarter->width != 0 ? 3 : 2) : 1;
             for (UINT l = made; l < levels; ++l) {
                 if (noMipFilter) {
                     const ZPixelBox& up = chain[l - 1];

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -47,16 +48,20 @@ void* MovieLibraryFunction(const char* name);
 #define av_frame_free ZM_MOVIE_FUNCTION(av_frame_free)
 #define av_frame_get_buffer ZM_MOVIE_FUNCTION(av_frame_get_buffer)
 #define av_frame_make_writable ZM_MOVIE_FUNCTION(av_frame_make_writable)
+#define av_frame_move_ref ZM_MOVIE_FUNCTION(av_frame_move_ref)
+#define av_frame_ref ZM_MOVIE_FUNCTION(av_frame_ref)
 #define av_frame_unref ZM_MOVIE_FUNCTION(av_frame_unref)
 #define av_free ZM_MOVIE_FUNCTION(av_free)
 #define av_freep ZM_MOVIE_FUNCTION(av_freep)
 #define av_guess_frame_rate ZM_MOVIE_FUNCTION(av_guess_frame_rate)
+#define av_index_search_timestamp ZM_MOVIE_FUNCTION(av_index_search_timestamp)
 #define av_malloc ZM_MOVIE_FUNCTION(av_malloc)
 #define av_mallocz ZM_MOVIE_FUNCTION(av_mallocz)
 #define av_opt_set_int ZM_MOVIE_FUNCTION(av_opt_set_int)
 #define av_packet_alloc ZM_MOVIE_FUNCTION(av_packet_alloc)
 #define av_packet_free ZM_MOVIE_FUNCTION(av_packet_free)
 #define av_packet_unref ZM_MOVIE_FUNCTION(av_packet_unref)
+#define av_pix_fmt_desc_get ZM_MOVIE_FUNCTION(av_pix_fmt_desc_get)
 #define av_read_frame ZM_MOVIE_FUNCTION(av_read_frame)
 #define av_reduce ZM_MOVIE_FUNCTION(av_reduce)
 #define av_write_frame ZM_MOVIE_FUNCTION(av_write_frame)
@@ -79,6 +84,8 @@ void* MovieLibraryFunction(const char* name);
 #define avformat_find_stream_info ZM_MOVIE_FUNCTION(avformat_find_stream_info)
 #define avformat_free_context ZM_MOVIE_FUNCTION(avformat_free_context)
 #define avformat_get_riff_video_tags ZM_MOVIE_FUNCTION(avformat_get_riff_video_tags)
+#define avformat_index_get_entries_count ZM_MOVIE_FUNCTION(avformat_index_get_entries_count)
+#define avformat_index_get_entry ZM_MOVIE_FUNCTION(avformat_index_get_entry)
 #define avformat_new_stream ZM_MOVIE_FUNCTION(avformat_new_stream)
 #define avformat_open_input ZM_MOVIE_FUNCTION(avformat_open_input)
 #define avformat_seek_file ZM_MOVIE_FUNCTION(avformat_seek_file)
