@@ -496,8 +496,8 @@ TEST(TexturePreparation, GrowingInIntegerLanesKeepsTheFloatTexels)
         {300, 200, 512, 256},     {3, 5, 16, 16},          {4, 5, 16, 16},        {5, 4, 8, 8},
         {17, 3, 32, 4},           {7, 7, 1000, 9},         {300, 200, 517, 334},  {100, 100, 1600, 1600},
         {8191, 2, 8192, 4},       {16383, 2, 16384, 2},    {37, 29, 44, 46},      {6, 6, 10, 14},
-        // Levels of 8 MB and more: rows whose starts are 16-byte aligned are
-        // written past the caches, the others (2050 texels) are not.
+        // Large pictures resized in bands, with sides that are and are not
+        // multiples of four.
         {1536, 864, 2048, 1152},  {1025, 513, 2050, 1026}, {1024, 1500, 2048, 2000},
     };
     struct WideAgain {

@@ -657,16 +657,10 @@ struct TwoTapPlan {
     ZTwoTapAcross across;
 };
 
-// A level this large is written past the caches when its rows need not be
-// read back (the next level is made on the way): it would only push out the
-// rows being worked on.
-constexpr std::size_t kStreamedLevelBytes = std::size_t(8) << 20;
-
 void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const AxisTaps& down, UINT width,
-                        UINT height, UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
+                        UINT rowBegin, UINT rowEnd, std::uint32_t* out, std::uint32_t* half,
                         std::uint32_t* quarter)
 {
-    const bool stream = std::size_t(width) * height * sizeof(std::uint32_t) >= kStreamedLevelBytes;
     auto acrossRow = [&](const std::uint32_t* pixels, std::int16_t* to) { plan.across.Row(pixels, to); };
     auto downRow = [&](UINT y, const std::int16_t* const* rows, std::uint32_t* to) {
         // One tap, or a second of weight 0: the axis blends the first with itself.
@@ -677,7 +671,7 @@ void ResampleTwoTapRows(const ZPixelView& src, const TwoTapPlan& plan, const Axi
                         std::uint32_t* halfRow) {
         const bool two = plan.down.b[y] != plan.down.a[y], nextTwo = plan.down.b[y + 1] != plan.down.a[y + 1];
         TwoTapDownRowPair(rows[0], two ? rows[1] : rows[0], plan.down.k[y], next[0], nextTwo ? next[1] : next[0],
-                          plan.down.k[y + 1], plan.down.q, width, to, to + width, halfRow, stream);
+                          plan.down.k[y + 1], plan.down.q, width, to, to + width, halfRow);
     };
     ResizeRowBand<std::int16_t>(src, down, 2, std::size_t(4) * width, width, rowBegin, rowEnd, out, half, quarter,
                                 acrossRow, downRow, downPair);
@@ -792,8 +786,7 @@ bool ResampleFlat(const ZPixelView& src, UINT width, UINT height, bool mirror, Z
             std::uint32_t* quarterRows =
                 halveTwice ? quarter->pixels.data() + std::size_t(begin / 4) * quarter->width : nullptr;
             if (plan.useTwoTap)
-                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, height, begin, end, rows, halfRows,
-                                   quarterRows);
+                ResampleTwoTapRows(src, plan.twoTap, plan.down, width, begin, end, rows, halfRows, quarterRows);
             else
                 ResampleFlatRows(src, plan.across, plan.down, width, plan.maxTaps, begin, end, rows, halfRows,
                                  quarterRows);

@@ -115,7 +115,40 @@ bool ZTwoTapAcross::Make(const ZTwoTapAxis& axis, UINT srcWidth)
                 }
         }
     }
+    FindPeriod();
     return true;
+}
+
+void ZTwoTapAcross::FindPeriod()
+{
+    periodFirst_ = periodEnd_ = periodStep_ = 0;
+    const UINT groups = Width() / 4;
+    if (!bytePairs_ || groups < 16) return;
+    auto windowed = [&](UINT g) { return !std::binary_search(unwindowed_.begin(), unwindowed_.end(), g); };
+    // Whether group g is group g - 4's tables with its windows step texels on.
+    auto repeats = [&](UINT g, UINT step) {
+        return windowed(g) && windowed(g - 4) && start_[2 * g] == start_[2 * (g - 4)] + step &&
+               start_[2 * g + 1] == start_[2 * (g - 4) + 1] + step &&
+               std::equal(&pickPairs_[32 * std::size_t(g)], &pickPairs_[32 * std::size_t(g) + 32],
+                          &pickPairs_[32 * std::size_t(g - 4)]) &&
+               std::equal(&pairWeight_[32 * std::size_t(g)], &pairWeight_[32 * std::size_t(g) + 32],
+                          &pairWeight_[32 * std::size_t(g - 4)]);
+    };
+    // Grown from the middle, four groups at a time.
+    const UINT middle = (groups / 2) & ~3u;
+    const UINT step = start_[2 * (middle + 4)] - start_[2 * middle];
+    auto fourRepeat = [&](UINT first) {
+        for (UINT g = first; g < first + 4; ++g)
+            if (!repeats(g, step)) return false;
+        return true;
+    };
+    if (!fourRepeat(middle + 4)) return;
+    UINT first = middle, end = middle + 8;
+    while (first >= 4 && fourRepeat(first)) first -= 4;  // groups first .. first + 3 repeat those before
+    while (end + 4 <= groups && fourRepeat(end)) end += 4;
+    periodFirst_ = first;
+    periodEnd_ = end;
+    periodStep_ = step;
 }
 
 void ZTwoTapAcross::One(const std::uint32_t* pixels, UINT x, std::int16_t* to) const
@@ -157,6 +190,29 @@ __attribute__((target("avx2"))) inline __m256i Window(const std::uint32_t* pixel
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + start[1])), 1);
 }
 
+// One group of byte-pair weights: its two windows from lo and hi.
+__attribute__((target("avx2"))) inline void PairGroup(const std::uint32_t* lo, const std::uint32_t* hi, __m256i pick,
+                                                      __m256i weight, __m256i scale, std::int16_t* into)
+{
+    const __m256i window =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+    const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(window, pick), weight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(into), _mm256_mulhrs_epi16(sums, scale));
+}
+
+// Groups [from, end) of byte-pair weights, each with its own tables.
+__attribute__((target("avx2"))) void PairGroupsTabled(const std::uint32_t* pixels, const UINT* start,
+                                                      const std::int8_t* pick, const std::int8_t* weight,
+                                                      __m256i scale, UINT from, UINT end, std::int16_t* to)
+{
+    for (UINT g = from; g < end; ++g) {
+        Prefetch(pixels + start[2 * g]);
+        PairGroup(pixels + start[2 * g], pixels + start[2 * g + 1], Load(pick + 32 * std::size_t(g)),
+                  Load(weight + 32 * std::size_t(g)), scale, to + 16 * std::size_t(g));
+    }
+}
+
 }  // namespace
 
 // Every group blended from its windows (a group without one reads a window
@@ -168,13 +224,30 @@ __attribute__((target("avx2"))) UINT ZTwoTapAcross::RowAvx2(const std::uint32_t*
     if (bytePairs_) {
         // (sum + 2^(q-1)) >> q as (sum 2^(15-q) + 2^14) >> 15.
         const __m256i scale = _mm256_set1_epi16(static_cast<std::int16_t>(1 << (15 - axis_.q)));
-        const std::int8_t* pick = pickPairs_.data();
-        const std::int8_t* weight = pairWeight_.data();
-        for (UINT g = 0; g < groups; ++g, pick += 32, weight += 32) {
-            Prefetch(pixels + start[2 * g]);
-            const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(Window(pixels, start + 2 * g), Load(pick)), Load(weight));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16 * std::size_t(g)), _mm256_mulhrs_epi16(sums, scale));
+        PairGroupsTabled(pixels, start, pickPairs_.data(), pairWeight_.data(), scale, 0, periodFirst_, to);
+        if (periodEnd_ > periodFirst_) {
+            // Four groups a turn, their tables in registers, their windows at
+            // the same places relative to the turn's first.
+            const std::size_t first = 32 * std::size_t(periodFirst_);
+            const __m256i pick0 = Load(&pickPairs_[first]), pick1 = Load(&pickPairs_[first + 32]);
+            const __m256i pick2 = Load(&pickPairs_[first + 64]), pick3 = Load(&pickPairs_[first + 96]);
+            const __m256i weight0 = Load(&pairWeight_[first]), weight1 = Load(&pairWeight_[first + 32]);
+            const __m256i weight2 = Load(&pairWeight_[first + 64]), weight3 = Load(&pairWeight_[first + 96]);
+            std::ptrdiff_t at[8];
+            for (UINT w = 0; w < 8; ++w)
+                at[w] = std::ptrdiff_t(start[2 * periodFirst_ + w]) - std::ptrdiff_t(start[2 * periodFirst_]);
+            const std::uint32_t* base = pixels + start[2 * periodFirst_];
+            std::int16_t* out = to + 16 * std::size_t(periodFirst_);
+            for (UINT g = periodFirst_; g < periodEnd_; g += 4, base += periodStep_, out += 64) {
+                Prefetch(base);
+                PairGroup(base + at[0], base + at[1], pick0, weight0, scale, out);
+                PairGroup(base + at[2], base + at[3], pick1, weight1, scale, out + 16);
+                PairGroup(base + at[4], base + at[5], pick2, weight2, scale, out + 32);
+                PairGroup(base + at[6], base + at[7], pick3, weight3, scale, out + 48);
+            }
         }
+        const UINT rest = std::max(periodFirst_, periodEnd_);
+        PairGroupsTabled(pixels, start, pickPairs_.data(), pairWeight_.data(), scale, rest, groups, to);
     } else {
         for (UINT g = 0; g < groups; ++g) {
             Prefetch(pixels + start[2 * g]);
@@ -244,20 +317,6 @@ namespace {
 // channels lie in 0 .. 255 (each between two channel values), so the 16-bit
 // lanes hold exactly the bytes written, and their sums are those mip halving
 // makes from the bytes.
-// With kStream, the two rows (16-byte aligned) are written past the caches:
-// nothing here reads them again.
-template <bool kStream>
-__attribute__((target("avx2"))) inline void PutRow(std::uint32_t* to, __m256i texels)
-{
-    if constexpr (kStream) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(texels));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4), _mm256_extracti128_si256(texels, 1));
-    } else {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), texels);
-    }
-}
-
-template <bool kStream>
 __attribute__((target("avx2"))) UINT DownPairAvx2(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0,
                                                   const std::int16_t* a1, const std::int16_t* b1, std::int16_t k1,
                                                   UINT q, UINT width, std::uint32_t* out0, std::uint32_t* out1,
@@ -272,8 +331,10 @@ __attribute__((target("avx2"))) UINT DownPairAvx2(const std::int16_t* a0, const 
         // Texels 0 1 | 2 3 (lo) and 4 5 | 6 7 (hi) of each row.
         const __m256i lo0 = BlendDown(a0 + at, b0 + at, w0), hi0 = BlendDown(a0 + at + 16, b0 + at + 16, w0);
         const __m256i lo1 = BlendDown(a1 + at, b1 + at, w1), hi1 = BlendDown(a1 + at + 16, b1 + at + 16, w1);
-        PutRow<kStream>(out0 + x, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo0, hi0), 0xD8));
-        PutRow<kStream>(out1 + x, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo1, hi1), 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0 + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo0, hi0), 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1 + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo1, hi1), 0xD8));
         // Both rows summed, then neighbours: texels 01 45 | 23 67 of the half row.
         const __m256i lo = _mm256_add_epi16(lo0, lo1), hi = _mm256_add_epi16(hi0, hi1);
         const __m256i sums = _mm256_add_epi16(_mm256_unpacklo_epi64(lo, hi), _mm256_unpackhi_epi64(lo, hi));
@@ -281,7 +342,6 @@ __attribute__((target("avx2"))) UINT DownPairAvx2(const std::int16_t* a0, const 
         const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(means, means), order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(half + x / 2), _mm256_castsi256_si128(bytes));
     }
-    if constexpr (kStream) _mm_sfence();  // the streamed rows are seen before anything after
     return x;
 }
 
@@ -290,15 +350,11 @@ __attribute__((target("avx2"))) UINT DownPairAvx2(const std::int16_t* a0, const 
 
 void TwoTapDownRowPair(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0, const std::int16_t* a1,
                        const std::int16_t* b1, std::int16_t k1, UINT q, UINT width, std::uint32_t* out0,
-                       std::uint32_t* out1, std::uint32_t* half, bool stream)
+                       std::uint32_t* out1, std::uint32_t* half)
 {
     UINT x = 0;
 #if defined(ZM_TWO_TAP_AVX2)
-    const bool aligned = ((reinterpret_cast<std::uintptr_t>(out0) | reinterpret_cast<std::uintptr_t>(out1)) & 15) == 0;
-    x = stream && aligned ? DownPairAvx2<true>(a0, b0, k0, a1, b1, k1, q, width, out0, out1, half)
-                          : DownPairAvx2<false>(a0, b0, k0, a1, b1, k1, q, width, out0, out1, half);
-#else
-    (void)stream;
+    x = DownPairAvx2(a0, b0, k0, a1, b1, k1, q, width, out0, out1, half);
 #endif
     if (x == width) return;
     const std::size_t at = 4 * std::size_t(x);

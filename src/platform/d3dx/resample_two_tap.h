@@ -61,6 +61,13 @@ private:
     // the multiply needs it (16 values a group).
     std::vector<std::int8_t> pickA_, pickB_;
     std::vector<std::int16_t> weight_;
+    // Groups [periodFirst_, periodEnd_) repeat the byte-pair tables of their
+    // first four groups, with every window periodStep_ texels further on from
+    // one four to the next (a size grown by 15/16, 5/8, 3/4 or 1/2 repeats
+    // every 16 texels): those groups are blended with the four groups' tables
+    // held in registers. Empty when there is no such run.
+    UINT periodFirst_ = 0, periodEnd_ = 0, periodStep_ = 0;
+    void FindPeriod();
     void One(const std::uint32_t* pixels, UINT x, std::int16_t* to) const;
     // The whole groups; gives how many texels they are.
     UINT RowAvx2(const std::uint32_t* pixels, std::int16_t* to) const;
@@ -81,10 +88,9 @@ void TwoTapDownRow(const std::int16_t* a, const std::int16_t* b, std::int16_t k,
 // and the row of the next mip level they make (width even): each texel the
 // mean of the 2 x 2 it covers, rounded as mip halving rounds. The texels are
 // halved while they are still in registers, so the two rows are written but
-// not read back. With stream, the two rows go past the caches (a picture much
-// larger than them, written now and read only later, by the upload).
+// not read back.
 void TwoTapDownRowPair(const std::int16_t* a0, const std::int16_t* b0, std::int16_t k0, const std::int16_t* a1,
                        const std::int16_t* b1, std::int16_t k1, UINT q, UINT width, std::uint32_t* out0,
-                       std::uint32_t* out1, std::uint32_t* half, bool stream);
+                       std::uint32_t* out1, std::uint32_t* half);
 
 }  // namespace zplat
