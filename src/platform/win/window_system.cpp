@@ -414,12 +414,17 @@ void PlaceTopLevel(QWidget* w, const QRect& outer)
 
 }  // namespace
 
+void ChooseWindowSystemPlatform()
+{
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 bool InitWindowSystem()
 {
     if (QApplication::instance())
         return true;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ChooseWindowSystemPlatform();
     // The toolkit's own notes (runtime folder, plugins, input methods) are for a
     // developer: on the terminal only with the debug output on. Its critical
     // messages stay.
