@@ -152,7 +152,8 @@ TEST(ResizeBands, AForkedChildResizesWithoutItsParentsHelpers)
         ASSERT_GE(zplat::KeptResizeHelpers(), 1u);
     }
 
-    // Another thread keeps the helpers busy while the forks happen.
+    // Another thread keeps the helpers busy while the forks happen (and is
+    // stopped however the test ends).
     std::atomic<bool> stop{false};
     std::atomic<int> busyWrong{0}, busyRounds{0};
     std::thread busy([&] {
@@ -161,6 +162,15 @@ TEST(ResizeBands, AForkedChildResizesWithoutItsParentsHelpers)
             ++busyRounds;
         }
     });
+    struct Stop {
+        std::atomic<bool>& stop;
+        std::thread& busy;
+        ~Stop()
+        {
+            stop = true;
+            if (busy.joinable()) busy.join();
+        }
+    } stopAtEnd{stop, busy};
     for (int i = 0; i < 6; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3 + i));
         const pid_t pid = fork();
