@@ -1,5 +1,7 @@
 #include "export/frame_grabber.h"
 
+#include "platform/gfx/pixel_rows.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -85,15 +87,10 @@ bool ZFrameGrabber::CaptureWindow(int surface)
             continue;
         }
         const std::uint8_t* src = frame->pixels.data() + std::size_t(frameRow) * std::size_t(fw) * 4;
-        if (bpp == 4) {
-            std::memcpy(dst, src, std::size_t(copyWidth) * 4);
-        } else {
-            // Four bytes stored for every three kept: each store's last byte is the
-            // next pixel's first; the row's last pixel is stored on its own so that
-            // nothing is written past the row.
-            for (int x = 0; x + 1 < copyWidth; ++x) std::memcpy(dst + x * 3, src + x * 4, 4);
-            std::memcpy(dst + (copyWidth - 1) * 3, src + (copyWidth - 1) * 4, 3);
-        }
+        if (bpp == 4)
+            zgfx::CopyPixelRow(src, dst, copyWidth, frame->redFirst, false);
+        else
+            zgfx::PackPixelRow(src, dst, copyWidth, frame->redFirst);
         // The padding, and what lies right of a narrower frame, is black.
         std::memset(dst + std::size_t(copyWidth) * bpp, 0, std::size_t(s.stride) - std::size_t(copyWidth) * bpp);
     }

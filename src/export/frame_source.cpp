@@ -45,5 +45,6 @@ bool ZDeviceFrameSource::GetPresentedFrame(ZGfxFrame* frame)
 
 const ZGfxFrame* ZDeviceFrameSource::PeekPresentedFrame()
 {
-    return m_device ? m_device->PeekPresentedFrame() : nullptr;
+    // As the device read it: the grabber puts the bytes in order in its one pass.
+    return m_device ? m_device->PeekReadFrame() : nullptr;
 }

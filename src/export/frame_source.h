@@ -17,8 +17,9 @@ public:
     // area), 4 bytes per pixel B, G, R, A. False before the first present.
     virtual bool GetPresentedFrame(ZGfxFrame* frame) = 0;
     // The last presented frame where the source can lend it without a copy (rows
-    // as its topRowFirst says, alpha not to be relied on), else null: the grabber
-    // then asks GetPresentedFrame. Valid until the next present.
+    // as its topRowFirst says, bytes B, G, R, A or, where its redFirst is set,
+    // R, G, B, A; alpha not to be relied on), else null: the grabber then asks
+    // GetPresentedFrame. Valid until the next present.
     virtual const ZGfxFrame* PeekPresentedFrame() { return nullptr; }
 };
 

@@ -302,19 +302,22 @@ TEST_F(FrameGrabberTest, FrameSmallerThanTheWindowIsFilledWithBlack)
 namespace {
 
 // Lends its frames in place, rows top first, as the render device does: one a
-// present, the last one stays.
+// present, the last one stays; in the device's read order (R, G, B, A) where asked.
 class LendingSource : public ZFrameSource
 {
 public:
-    LendingSource(int w, int h) : m_w(w), m_h(h) {}
+    LendingSource(int w, int h, bool redFirst = false) : m_w(w), m_h(h), m_redFirst(redFirst) {}
     void Present(const ZGfxFrame& bottomUp)
     {
         ZGfxFrame lent = bottomUp;
         lent.topRowFirst = true;
+        lent.redFirst = m_redFirst;
         const std::size_t rowBytes = std::size_t(bottomUp.width) * 4;
         for (int y = 0; y < bottomUp.height; ++y)
             std::copy_n(bottomUp.pixels.begin() + std::ptrdiff_t(std::size_t(bottomUp.height - 1 - y) * rowBytes),
                         rowBytes, lent.pixels.begin() + std::ptrdiff_t(std::size_t(y) * rowBytes));
+        if (m_redFirst)
+            for (std::size_t i = 0; i + 3 < lent.pixels.size(); i += 4) std::swap(lent.pixels[i], lent.pixels[i + 2]);
         m_frames.push_back(std::move(lent));
     }
     int GetClientWidth() override { return m_w; }
@@ -329,15 +332,17 @@ public:
 
 private:
     int m_w, m_h;
+    bool m_redFirst;
     std::vector<ZGfxFrame> m_frames;
     std::size_t m_next = 0;
 };
 
 }  // namespace
 
-// The device's own frame, read in place with its rows top first, gives the same
-// picture as a copied bottom-up one: padded rows, a frame narrower and lower than
-// the window (black beyond), both bit depths (colour then matte).
+// The device's own frame, read in place with its rows top first, in either byte
+// order, gives the same picture as a copied bottom-up one: padded rows, a frame
+// narrower and lower than the window (black beyond), both bit depths (colour then
+// matte).
 TEST_F(FrameGrabberTest, LentTopFirstFrameGrabsLikeACopiedOne)
 {
     const struct {
@@ -352,22 +357,26 @@ TEST_F(FrameGrabberTest, LentTopFirstFrameGrabsLikeACopiedOne)
         const ZGfxFrame matte = Positional(c.frameW, c.frameH, 7, 100);
         FakeFrameSource copied(c.windowW, c.windowH);
         LendingSource lent(c.windowW, c.windowH);
-        copied.Present(colour);
-        lent.Present(colour);
-        if (c.alpha) {
-            copied.Present(matte);
-            lent.Present(matte);
+        LendingSource lentAsRead(c.windowW, c.windowH, true);
+        for (const ZGfxFrame* f : {&colour, &matte}) {
+            if (f == &matte && !c.alpha) break;
+            copied.Present(*f);
+            lent.Present(*f);
+            lentAsRead.Present(*f);
         }
         ZFrameGrabber a(&copied, 0, c.y0, c.windowW, c.y1, c.alpha, 0, false, false);
         ZFrameGrabber b(&lent, 0, c.y0, c.windowW, c.y1, c.alpha, 0, false, false);
-        if (c.alpha) {
-            ASSERT_EQ(a.GrabFrame(), ZGrabResult::Incomplete);
-            ASSERT_EQ(b.GrabFrame(), ZGrabResult::Incomplete);
+        ZFrameGrabber r(&lentAsRead, 0, c.y0, c.windowW, c.y1, c.alpha, 0, false, false);
+        for (ZFrameGrabber* g : {&a, &b, &r}) {
+            if (c.alpha) {
+                ASSERT_EQ(g->GrabFrame(), ZGrabResult::Incomplete);
+            }
+            ASSERT_EQ(g->GrabFrame(), ZGrabResult::Complete);
         }
-        ASSERT_EQ(a.GrabFrame(), ZGrabResult::Complete);
-        ASSERT_EQ(b.GrabFrame(), ZGrabResult::Complete);
-        for (int s = 0; s < a.GetPictureHeight(); ++s)
+        for (int s = 0; s < a.GetPictureHeight(); ++s) {
             EXPECT_EQ(Row(a, s), Row(b, s)) << c.windowW << "x" << c.windowH << " alpha " << c.alpha << " scan line " << s;
+            EXPECT_EQ(Row(a, s), Row(r, s)) << c.windowW << "x" << c.windowH << " alpha " << c.alpha << " read order, scan line " << s;
+        }
     }
 }
 

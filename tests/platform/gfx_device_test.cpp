@@ -721,8 +721,8 @@ TEST_F(GfxDevice, ScissorClipsDrawsToItsRectangleButNotClears) {
 }
 
 TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
-    // The sink that takes the read order, the peeked frame and the copied one
-    // hold one picture: a colour with four different bytes in two corner
+    // The sink that takes the read order, the peeked frame (in either order) and
+    // the copied one hold one picture: a colour with four different bytes in two corner
     // regions shows any swapped channel or row.
     for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
         SCOPED_TRACE(format);
@@ -738,8 +738,10 @@ TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
         device->Present(nullptr, nullptr, nullptr, nullptr);
         device->SetPresentSink(nullptr);
         const ZGfxFrame* peeked = device->PeekPresentedFrame();
+        const ZGfxFrame* peekedAsRead = device->PeekReadFrame();
         ZGfxFrame copied;
         ASSERT_TRUE(peeked);
+        ASSERT_TRUE(peekedAsRead);
         ASSERT_TRUE(device->GetPresentedFrame(&copied));
         ASSERT_TRUE(asRead.redFirst);
         ASSERT_TRUE(asRead.topRowFirst);
@@ -755,6 +757,8 @@ TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
         ASSERT_EQ(asRead.pixels.size(), std::size_t(w) * h * 4);
         ASSERT_EQ(peeked->pixels.size(), asRead.pixels.size());
         ASSERT_EQ(copied.pixels.size(), asRead.pixels.size());
+        ASSERT_EQ(peekedAsRead->width, w);
+        ASSERT_EQ(peekedAsRead->pixels.size(), asRead.pixels.size());
         // B, G, R, A of the pixel x, y counted from the top.
         auto bgra = [&](const ZGfxFrame& f, int x, int y) {
             const int row = f.topRowFirst ? y : h - 1 - y;
@@ -768,10 +772,10 @@ TEST_F(GfxDevice, EveryWayOfTakingTheFrameGivesTheSamePixels) {
         int differing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                std::array<int, 4> r = bgra(asRead, x, y), p = bgra(*peeked, x, y);
+                std::array<int, 4> r = bgra(asRead, x, y), p = bgra(*peeked, x, y), q = bgra(*peekedAsRead, x, y);
                 // An X8R8G8B8 back buffer's alpha is undefined until GetPresentedFrame sets it.
-                if (opaque) r[3] = p[3] = 255;
-                differing += r != bgra(copied, x, y) || p != bgra(copied, x, y);
+                if (opaque) r[3] = p[3] = q[3] = 255;
+                differing += r != bgra(copied, x, y) || p != bgra(copied, x, y) || q != bgra(copied, x, y);
             }
         EXPECT_EQ(differing, 0);
     }

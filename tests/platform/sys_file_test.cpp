@@ -423,3 +423,56 @@ TEST(SysFile, RepeatedSavesStillSweepNewLeftoversAndKeepNoDescriptors)
     WaitForReplacedFileCloses();
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
+
+// A finished movie renamed over the old one: whatever is at the name (a file, a
+// link, a pipe, nothing) is replaced without being opened, the link's target
+// stays, and the replaced file's last descriptor goes on the helper thread, so
+// none is left once it is done. A failed rename changes nothing and keeps none.
+TEST(SysFile, RenamingOverReplacesWhatIsThereAndKeepsNoDescriptor)
+{
+    const std::string folder = zmtest::MakeScratchFolder("rename-over");
+    const std::string linked = folder + "/linked.avi";
+    ASSERT_TRUE(WriteWholeFile(linked, "link target"));
+    WaitForReplacedFileCloses();
+    const int descriptors = OpenDescriptors();
+    enum class Old { File, Nothing, Link, Pipe };
+    for (const Old old : {Old::File, Old::Nothing, Old::Link, Old::Pipe}) {
+        const std::string to = folder + "/movie.avi", from = folder + "/.movie.avi.part";
+        ::unlink(to.c_str());
+        ASSERT_TRUE(WriteWholeFile(from, "new movie"));
+        switch (old) {
+        case Old::File: ASSERT_TRUE(WriteWholeFile(to, std::string(1 << 20, 'o'))); break;
+        case Old::Nothing: break;
+        case Old::Link: ASSERT_EQ(::symlink(linked.c_str(), to.c_str()), 0); break;
+        case Old::Pipe: ASSERT_EQ(::mkfifo(to.c_str(), 0600), 0); break;
+        }
+        // A pipe opened for reading would wait for a writer: the child ends the wait.
+        const int renamed = InChild([&] {
+            ::alarm(60);
+            return RenameFileOver(from, to);
+        });
+        ASSERT_EQ(renamed, 0) << int(old);
+        struct stat st {};
+        ASSERT_EQ(::lstat(to.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << int(old);
+        EXPECT_EQ(Slurp(to), "new movie") << int(old);
+        EXPECT_FALSE(PathExists(from)) << int(old);
+        // The same in this process, where the helper thread takes the last close.
+        ASSERT_TRUE(WriteWholeFile(from, "newer movie"));
+        ASSERT_TRUE(RenameFileOver(from, to)) << int(old);
+        EXPECT_EQ(Slurp(to), "newer movie");
+    }
+    EXPECT_EQ(Slurp(linked), "link target");
+    ASSERT_TRUE(WriteWholeFile(folder + "/kept.avi", "kept"));
+    EXPECT_FALSE(RenameFileOver(folder + "/missing.part", folder + "/kept.avi"));
+    EXPECT_EQ(Slurp(folder + "/kept.avi"), "kept");
+    WaitForReplacedFileCloses();
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    for (const std::string& fd : ListFolder("/proc/self/fd")) {
+        char link[4096] = {};
+        const ssize_t n = ::readlink(("/proc/self/fd/" + fd).c_str(), link, sizeof(link) - 1);
+        EXPECT_EQ(n > 0 ? std::string(link, std::size_t(n)).find("(deleted)") : std::string::npos,
+                  std::string::npos)
+            << link;
+    }
+}

@@ -164,6 +164,9 @@ public:
     // says; the alpha of an X8R8G8B8 back buffer undefined): valid until the next
     // Present or Reset, null before the first Present or where the device keeps none.
     virtual const ZGfxFrame* PeekPresentedFrame() { return nullptr; }
+    // As PeekPresentedFrame, in the byte order the device read it (its redFirst
+    // tells which): no reordering pass for a reader that reorders while copying.
+    virtual const ZGfxFrame* PeekReadFrame() { return PeekPresentedFrame(); }
     // Called on every Present (on the device's thread); an empty sink removes it.
     virtual void SetPresentSink(ZGfxPresentSink sink) = 0;
     // As SetPresentSink, for a sink that reads each frame's redFirst: the frame

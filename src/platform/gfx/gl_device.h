@@ -100,6 +100,7 @@ public:
 
     bool GetPresentedFrame(ZGfxFrame* frame) override;
     const ZGfxFrame* PeekPresentedFrame() override;
+    const ZGfxFrame* PeekReadFrame() override { return hasPresented_ ? &read_ : nullptr; }
     void SetPresentSink(ZGfxPresentSink sink) override;
     void SetPresentSinkInReadOrder(ZGfxPresentSink sink) override;
 

@@ -12,4 +12,9 @@ namespace zgfx {
 // be the same row, not otherwise overlap.
 void CopyPixelRow(const std::uint8_t* from, std::uint8_t* to, int count, bool swapRedBlue, bool opaque);
 
+// Copies count pixels of 4 bytes as pixels of 3, their fourth byte left out;
+// with swapRedBlue the first and third byte change places. Writes exactly
+// count * 3 bytes; the rows may not overlap.
+void PackPixelRow(const std::uint8_t* from, std::uint8_t* to, int count, bool swapRedBlue);
+
 }  // namespace zgfx

@@ -94,6 +94,11 @@ struct CAviMux::Writer {
             return E_OUTOFMEMORY;
         }
         io->seekable = AVIO_SEEKABLE_NORMAL;
+        // A frame's bytes go to the file in one write straight from the sample
+        // (the small chunk headers still gather in the buffer): an uncompressed PAL
+        // frame is 1.2 MB, and copying it through the buffer in pieces costs the
+        // streaming thread more than the file system's own copy.
+        io->direct = 1;
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         stream = avformat_new_stream(format, nullptr);

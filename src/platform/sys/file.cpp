@@ -648,7 +648,20 @@ bool RenameFileOver(std::string_view from, std::string_view to)
 {
     if (from.empty() || to.empty())
         return false;
-    return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+    const std::string target = ResolvePath(to);
+    // The file system frees the replaced file's blocks when its last reference
+    // goes; for a large movie that takes tens of milliseconds. A reference to it
+    // (to the name's own file: no open of a pipe, a device or a link's target)
+    // held across the rename lets the helper thread do that instead.
+    const int replaced = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool renamed = ::rename(ResolvePath(from).c_str(), target.c_str()) == 0;
+    if (replaced >= 0) {
+        if (renamed)
+            CloseReplacedFileSoon(replaced);
+        else
+            ::close(replaced);
+    }
+    return renamed;
 }
 
 bool MakeFolder(std::string_view path)

@@ -95,7 +95,8 @@ bool DeleteFileNobodyHolds(std::string_view path);
 // means no write permission bit at all, so the answer is the same for every user.
 bool CanReplaceFile(std::string_view path);
 // Renames the file `from` over `to` in one step (the same file system); false, and
-// both files as they were, when that fails.
+// both files as they were, when that fails. The replaced file is let go on a
+// helper thread (see WaitForReplacedFileCloses).
 bool RenameFileOver(std::string_view from, std::string_view to);
 bool MakeFolder(std::string_view path);
 // Names of the entries of a folder ("." and ".." left out), sorted; empty on failure.
