@@ -36,11 +36,13 @@ zplat::ZImageData Picture(UINT width, UINT height, std::uint32_t seed)
 }
 
 // FNV-1a over every texel of every level; 0 when the preparation failed.
-std::uint64_t PreparedHash(const zplat::ZImageData& img, DWORD filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR)
+// The sizes are the next powers of two unless given.
+std::uint64_t PreparedHash(const zplat::ZImageData& img, DWORD filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR,
+                           UINT width = D3DX_DEFAULT, UINT height = D3DX_DEFAULT)
 {
     zplat::ZTextureLevels levels;
-    if (zplat::PrepareTextureLevels(img, D3DRTYPE_TEXTURE, D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DX_DEFAULT, filter,
-                                    filter, 0, levels) != S_OK)
+    if (zplat::PrepareTextureLevels(img, D3DRTYPE_TEXTURE, width, height, 1, D3DX_DEFAULT, filter, filter, 0,
+                                    levels) != S_OK)
         return 0;
     std::uint64_t hash = 1469598103934665603ull;
     for (const auto& level : levels.faces[0])
@@ -52,10 +54,10 @@ std::uint64_t PreparedHash(const zplat::ZImageData& img, DWORD filter = D3DX_FIL
 }
 
 // The hash a thread that never resized anything before gets.
-std::uint64_t FreshThreadHash(const zplat::ZImageData& img, DWORD filter)
+std::uint64_t FreshThreadHash(const zplat::ZImageData& img, DWORD filter, UINT width, UINT height)
 {
     std::uint64_t hash = 0;
-    std::thread([&] { hash = PreparedHash(img, filter); }).join();
+    std::thread([&] { hash = PreparedHash(img, filter, width, height); }).join();
     return hash;
 }
 
@@ -86,20 +88,27 @@ bool ChildEnded(pid_t pid, int& status)
 
 // Pictures of several sizes prepared in turn on one thread, each size more
 // than once and with both edge rules and both kernel widths in between: every
-// one must give the texels a thread that prepares it first gives.
+// one must give the texels a thread that prepares it first gives. (The edge
+// rules differ only where a texel reads two or more texels past the edge: in
+// a shrink to well under half.)
 TEST(ResizeBands, KeptTablesGiveTheTexelsOfFreshOnes)
 {
     struct Case {
-        UINT width, height;
+        UINT width, height, targetWidth, targetHeight;
         DWORD filter;
         bool wide;
     };
     const DWORD mirrored = D3DX_FILTER_TRIANGLE | D3DX_FILTER_MIRROR, clamped = D3DX_FILTER_TRIANGLE;
+    const UINT next = D3DX_DEFAULT;
     const Case cases[] = {
-        {1920, 1080, mirrored, true}, {1920, 1080, mirrored, true}, {1920, 1080, clamped, true},
-        {1000, 700, mirrored, true},  {1920, 1080, mirrored, false}, {1920, 1080, mirrored, true},
-        {1000, 700, mirrored, false}, {1000, 700, clamped, false},  {300, 200, mirrored, true},
-        {1000, 700, mirrored, true},
+        {1920, 1080, next, next, mirrored, true}, {1920, 1080, next, next, mirrored, true},
+        {1920, 1080, next, next, clamped, true},  {1000, 700, next, next, mirrored, true},
+        {1920, 1080, next, next, mirrored, false}, {1920, 1080, next, next, mirrored, true},
+        {1000, 700, 256, 200, mirrored, true},    {1000, 700, 256, 200, clamped, true},
+        {1000, 700, 256, 200, mirrored, false},   {1000, 700, 256, 200, clamped, false},
+        {1000, 700, 256, 200, mirrored, true},    {1000, 700, 256, 160, mirrored, true},
+        {1000, 700, next, next, clamped, false},  {300, 200, next, next, mirrored, true},
+        {1000, 700, next, next, mirrored, true},
     };
     struct WideAgain {
         ~WideAgain() { zplat::UseWideVectorResampling(true); }
@@ -107,11 +116,11 @@ TEST(ResizeBands, KeptTablesGiveTheTexelsOfFreshOnes)
     for (const Case& c : cases) {
         zplat::UseWideVectorResampling(c.wide);
         const zplat::ZImageData img = Picture(c.width, c.height, c.width * 31 + c.height);
-        const std::uint64_t fresh = FreshThreadHash(img, c.filter);
+        const std::uint64_t fresh = FreshThreadHash(img, c.filter, c.targetWidth, c.targetHeight);
         ASSERT_NE(fresh, 0u);
-        EXPECT_EQ(PreparedHash(img, c.filter), fresh)
-            << c.width << " x " << c.height << (c.filter == mirrored ? ", mirrored" : ", clamped")
-            << (c.wide ? "" : ", baseline");
+        EXPECT_EQ(PreparedHash(img, c.filter, c.targetWidth, c.targetHeight), fresh)
+            << c.width << " x " << c.height << " to " << c.targetWidth << " x " << c.targetHeight
+            << (c.filter == mirrored ? ", mirrored" : ", clamped") << (c.wide ? "" : ", baseline");
     }
 }
 
@@ -152,7 +161,8 @@ TEST(ResizeBands, AForkedChildResizesWithoutItsParentsHelpers)
         ASSERT_GE(zplat::KeptResizeHelpers(), 1u);
     }
 
-    // Another thread keeps the helpers busy while the forks happen.
+    // Another thread keeps the helpers busy while the forks happen (and is
+    // stopped however the test ends).
     std::atomic<bool> stop{false};
     std::atomic<int> busyWrong{0}, busyRounds{0};
     std::thread busy([&] {
@@ -161,6 +171,15 @@ TEST(ResizeBands, AForkedChildResizesWithoutItsParentsHelpers)
             ++busyRounds;
         }
     });
+    struct Stop {
+        std::atomic<bool>& stop;
+        std::thread& busy;
+        ~Stop()
+        {
+            stop = true;
+            if (busy.joinable()) busy.join();
+        }
+    } stopAtEnd{stop, busy};
     for (int i = 0; i < 6; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3 + i));
         const pid_t pid = fork();
