@@ -77,10 +77,11 @@ std::string ScratchFolder()
     return made ? made : "/tmp";
 }
 
-// state.range(0): the grabber's pause after each present in ms (the default 5, or 0).
+// state.range(0): the grabber's pause after each present in ms (0, the program's, or 5).
 void BM_AviExport250Frames720x576(benchmark::State& state)
 {
     const int frames = 250, w = 720, h = 576;
+    const int settle = ZFrameGrabber::GetSettleDelayMs();
     ZFrameGrabber::SetSettleDelayMs(int(state.range(0)));
     MemoryFrames window(w, h);
     const std::string folder = ScratchFolder();
@@ -104,7 +105,7 @@ void BM_AviExport250Frames720x576(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * frames * std::int64_t((w * 3 + 3) & ~3) * h);
     ::unlink(path.c_str());
     ::rmdir(folder.c_str());
-    ZFrameGrabber::SetSettleDelayMs(5);
+    ZFrameGrabber::SetSettleDelayMs(settle);  // the show export after this one pauses as the program does
 }
 
 }  // namespace

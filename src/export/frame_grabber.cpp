@@ -27,6 +27,7 @@ std::vector<std::uint8_t> RowBuffer(int width)
 }  // namespace
 
 void ZFrameGrabber::SetSettleDelayMs(int ms) { g_settleDelayMs = ms < 0 ? 0 : ms; }
+int ZFrameGrabber::GetSettleDelayMs() { return g_settleDelayMs; }
 
 ZFrameGrabber::ZFrameGrabber(ZFrameSource* window, int x0, int y0, int x1, int y1, bool alpha, int fieldMode,
                              bool blur, bool half)

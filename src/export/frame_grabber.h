@@ -59,8 +59,9 @@ public:
     int GetPictureStride() const { return Stride(GetPictureWidth(), GetPictureBits()); }
 
     // The pause after a present before the frame is read. The render device keeps
-    // its presented frame, so tests and benchmarks may set 0; the default is 5 ms.
+    // its presented frame, so none is needed: the default is 0.
     static void SetSettleDelayMs(int ms);
+    static int GetSettleDelayMs();
     static int Stride(int width, int bits) { return (width * bits / 8 + 3) & ~3; }
 
 private:
