@@ -4,7 +4,6 @@
 #include "app/command_line.h"
 #include "foundation/message_box.h"
 #include "platform/d3dx/gdi_font.h"
-#include "platform/gfx/gl_context.h"
 #include "platform/sys/memory_tuning.h"
 #include "platform/win/message_box_qt.h"
 #include "platform/win/window_system.h"
@@ -46,12 +45,8 @@ int main(int argc, char** argv)
 {
     zplat::KeepFreedMemoryForReuse();  // before Qt and the rasterizer start their threads
     zplat::ChooseWindowSystemPlatform();  // before any thread reads the environment
-    // The font set-up and the renderer load while the window system starts.
+    // The font set-up runs while the window system and the renderer load.
     zplat::StartFontEnumeration();
-    zgfx::GlContextStartEarly();
-    struct EarlyStartEnds {
-        ~EarlyStartEnds() { zgfx::GlContextWaitForEarlyStart(); }
-    } earlyStartEnds;
     zplat::InitWindowSystem();
     SetMessageBoxSink([](const MessageBoxRequest& request) {
         zplat::WindowHandle owner = request.ownedByRenderWindow && ZApplication::Instance()

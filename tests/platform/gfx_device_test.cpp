@@ -12,7 +12,6 @@
 #include "gfx_test_support.h"
 #include "platform/gfx/ffp_program.h"
 #include "platform/gfx/gfx_config.h"
-#include "platform/gfx/gl_context.h"
 
 namespace {
 
@@ -57,32 +56,6 @@ TEST_F(GfxDevice, ClearColourReadsBackExactly) {
         EXPECT_EQ(p.g, 150);
         EXPECT_EQ(p.b, 200);
     }
-}
-
-// The program starts making its context on a thread of its own; the device,
-// created on the main thread, must then draw exactly as with a context made
-// on the spot (each test runs in a fresh process under ctest).
-class GfxDeviceOnAnEarlyContext : public GfxDevice {
-protected:
-    void SetUp() override {
-        zgfx::GlContextStartEarly();
-        zgfx::GlContextStartEarly();  // a second start changes nothing
-        GfxDevice::SetUp();
-    }
-};
-
-TEST_F(GfxDeviceOnAnEarlyContext, DrawsOnTheThreadThatTookItOver) {
-    EXPECT_TRUE(zgfx::GlContextIsOwnerThread());
-    EXPECT_GE(zgfx::GlContextLimits().maxTextureSize, 2048);
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
-    Plain2D();
-    ASSERT_EQ(device->BeginScene(), D3D_OK);
-    Quad(-1, -1, 0, 1, D3DCOLOR_ARGB(255, 10, 200, 30));
-    ASSERT_EQ(device->EndScene(), D3D_OK);
-    PresentFrame();
-    EXPECT_EQ(At(10, 32).g, 200);
-    EXPECT_EQ(At(10, 32).r, 10);
-    EXPECT_EQ(At(50, 32).g, 0);
 }
 
 TEST_F(GfxDevice, ClearStaysInsideTheViewport) {

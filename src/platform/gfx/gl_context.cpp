@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
-#include <future>
 #include <mutex>
 #include <vector>
 
@@ -90,43 +89,9 @@ bool CreateContext(ContextState& s) {
     return true;
 }
 
-std::mutex g_earlyLock;
-
-std::future<void>& Early() {
-    State();
-    CreateMutex();
-    static std::future<void> early;
-    return early;
-}
-
-void CreateAndLetGo() {
-    std::lock_guard<std::mutex> guard(CreateMutex());
-    ContextState& s = State();
-    if (s.tried) return;
-    s.tried = true;
-    s.ok = CreateContext(s);
-    // A context is current on one thread at a time: the first user takes it.
-    if (s.ok && eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT)) s.owner = std::thread::id();
-}
-
 }  // namespace
 
-void GlContextWaitForEarlyStart() {
-    std::future<void> early;
-    {
-        std::lock_guard<std::mutex> guard(g_earlyLock);
-        early = std::move(Early());
-    }
-    if (early.valid()) early.wait();
-}
-
-void GlContextStartEarly() {
-    std::lock_guard<std::mutex> guard(g_earlyLock);
-    if (!Early().valid()) Early() = std::async(std::launch::async, &CreateAndLetGo);
-}
-
 bool GlContextAcquire() {
-    GlContextWaitForEarlyStart();
     std::lock_guard<std::mutex> guard(CreateMutex());
     ContextState& s = State();
     if (!s.tried) {

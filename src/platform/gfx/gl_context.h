@@ -21,14 +21,6 @@ struct GlLimits {
 // Makes the context current on the calling thread, creating it on first use.
 // False when EGL or OpenGL 3.3 are not available.
 bool GlContextAcquire();
-// Starts making the context on a thread of its own, so that loading the
-// renderer (over 100 shared-library megabytes) overlaps the program's other
-// start-up work; the first GlContextAcquire waits for it and takes it over.
-void GlContextStartEarly();
-// Waits until an early start has finished. A program that ends without
-// drawing calls it before it returns: libraries still loading on that
-// thread must not meet the exit's clean-up.
-void GlContextWaitForEarlyStart();
 // True once the context has been made (on any thread; no GL call).
 bool GlContextExists();
 // True on the thread that owns the context.
