@@ -1,8 +1,9 @@
 #pragma once
 // Planar 4:2:0 video pictures (studio range, the default colour matrix) to BGRA
 // rows, with the same arithmetic, and so the same bytes, as the movie
-// libraries' own converter on x86, at about twice its speed: whole 32-pixel
-// groups at a time in 16-bit fixed point.
+// libraries' own converter on x86, at well under half its cost: 32 pixels at a
+// time in 16-bit fixed point, written past the caches (a texture's rows are read
+// next by its upload, not by the converting thread).
 #include <cstddef>
 #include <cstdint>
 
