@@ -3,6 +3,8 @@
 #include "foundation/control_helpers.h"
 #include "platform/win/child_controls.h"
 
+#include <iterator>
+
 using namespace zplat;
 
 namespace {
@@ -39,10 +41,14 @@ ZBrowserBar::ZBrowserBar(ZBrowserBarHost& host) : m_host(host), m_window(host.Ge
     SetWindowBackgroundColor(m_window, face);
     FillBand(0, 0, client.right, client.bottom);
 
-    m_toolbar = std::make_unique<ZSkinToolbar>(m_window, m_host.GetSkinPath());
+    // Only the bar's own icons get images: making and blending all 42 only to
+    // free most of them again costs start-up time.
+    int icons[std::size(kButtons)];
+    for (std::size_t i = 0; i < std::size(kButtons); ++i)
+        icons[i] = kButtons[i].icon;
+    m_toolbar = std::make_unique<ZSkinToolbar>(m_window, m_host.GetSkinPath(), icons);
     for (const BarButton& b : kButtons)
         m_toolbar->AddButton(b.x < 0 ? client.right + b.x : b.x, 0, b.command, b.icon);
-    m_toolbar->FreeUnusedIcons();
 
     const ControlTemplate address{ControlKind::ComboBox, kAddressBoxId, u"", 0, kButtonRowHeight,
                                   client.Width(), m_addressHeight, kControlEditable};

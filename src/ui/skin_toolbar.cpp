@@ -3,6 +3,7 @@
 #include "foundation/files.h"
 #include "foundation/message_box.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -58,13 +59,36 @@ ColorRef ZSkinToolbar::ButtonFace(double factor)
     return MakeColorRef(scale(ColorRed(face)), scale(ColorGreen(face)), scale(ColorBlue(face)));
 }
 
-ZSkinToolbar::ZSkinToolbar(WindowHandle parent, const ZString& skinPath) : m_parent(parent)
+namespace {
+
+constexpr std::array<int, ZSkinToolbar::kIconCount> AllIcons()
+{
+    std::array<int, ZSkinToolbar::kIconCount> icons{};
+    for (int i = 0; i < ZSkinToolbar::kIconCount; ++i)
+        icons[static_cast<std::size_t>(i)] = i;
+    return icons;
+}
+
+constexpr std::array<int, ZSkinToolbar::kIconCount> kAllIcons = AllIcons();
+
+}  // namespace
+
+ZSkinToolbar::ZSkinToolbar(WindowHandle parent, const ZString& skinPath)
+    : ZSkinToolbar(parent, skinPath, kAllIcons)
+{
+}
+
+ZSkinToolbar::ZSkinToolbar(WindowHandle parent, const ZString& skinPath, std::span<const int> icons)
+    : m_parent(parent)
 {
     const DcHandle parentDc = GetDC(parent);
     bool all = true;
-    for (auto& icon : m_images)
-        for (Image& image : icon)
+    for (int icon : icons) {
+        if (icon < 0 || icon >= kIconCount || m_images[icon][0].dc)
+            continue;
+        for (Image& image : m_images[icon])
             all = CreateImage(image, parentDc) && all;
+    }
     if (parentDc)
         ReleaseDC(parent, parentDc);
     if (all)

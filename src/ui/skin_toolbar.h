@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 struct ZSkinButton {
     int left = 0, top = 0, right = 0, bottom = 0;  // right = left + 32, bottom = top + 32
@@ -36,6 +37,9 @@ public:
     static void SetTooltipHandlers(TooltipMaker maker, TooltipMover mover);
 
     ZSkinToolbar(zplat::WindowHandle parent, const ZString& skinPath);
+    // Only the images of the given icons are made and loaded: a bar that knows
+    // its buttons in advance skips the images FreeUnusedIcons would free.
+    ZSkinToolbar(zplat::WindowHandle parent, const ZString& skinPath, std::span<const int> icons);
     ~ZSkinToolbar();
     ZSkinToolbar(const ZSkinToolbar&) = delete;
     ZSkinToolbar& operator=(const ZSkinToolbar&) = delete;

@@ -374,6 +374,55 @@ TEST_F(Gdi, WindowPixelsAreRetainedAndShownOnPaint)
 
 namespace {
 
+TEST_F(Gdi, ErasingLeavesOnlyTheBackgroundWhateverWasDrawnSince)
+{
+    WindowHandle w = CreateAppWindow(u"erase", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, DefWindowProc);
+    ASSERT_TRUE(IsWindow(w));
+    SetWindowBackgroundColor(w, 0x102030);
+    auto onlyBackground = [&](ColorRef background) {
+        const Rect r = GetClientRect(w);
+        DcHandle dc = GetDC(w);
+        int other = 0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x)
+                other += GetPixel(dc, x, y) != background;
+        ReleaseDC(w, dc);
+        return r.Width() > 0 && other == 0;
+    };
+    std::vector<std::uint8_t> frame(8 * 2 * 4, 0x20);
+    // Each step draws right after an erase (no reading in between), through a
+    // context taken before the erases, a presented picture and a brush.
+    DcHandle held = GetDC(w);
+    SetPixel(held, 3, 4, 0xEA5500);
+    EraseWindow(w);
+    EraseWindow(w);
+    SetPixel(held, 5, 6, 0xEA5500);
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x102030));
+    EraseWindow(w);
+    SetWindowPicture(w, frame.data(), 8, 2, 8 * 4);
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x102030));
+    EraseWindow(w);
+    GdiObject brush = CreateSolidBrush(0x00FF00);
+    FillRect(held, {0, 0, 10, 10}, brush);
+    DeleteObject(brush);
+    ReleaseDC(w, held);
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x102030));
+    // A new background, and a new size after drawing: all of it in the background.
+    EraseWindow(w);
+    SetWindowBackgroundColor(w, 0x405060);
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x405060));
+    SetWindowPicture(w, frame.data(), 8, 2, 8 * 4);
+    MoveWindow(w, {0, 0, 100, 80});
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x405060));
+    EXPECT_EQ(GetClientRect(w).Width(), 100);
+    DestroyWindow(w);
+}
+
 TEST_F(Gdi, RedrawingTheSamePixelsAsksForNoRepaint)
 {
     // A window that draws on every paint must not keep repainting itself:

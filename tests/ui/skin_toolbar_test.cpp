@@ -91,6 +91,41 @@ TEST_F(SkinToolbar, ImagesAreTheSkinLaidOverTheFaceThroughTheMask)
     EXPECT_EQ(GetPixel(bar.GetImage(0, 0), 10, 10), MakeColorRef(kFace, kFace, kFace));
 }
 
+TEST_F(SkinToolbar, ABarMadeForSomeIconsHasExactlyTheirImages)
+{
+    MessageBoxCapture boxes;
+    const ZString skin = ZString::FromUtf8(TestSkin());
+    ZSkinToolbar full(window, skin);
+    // Repeats and icons outside 0..41 are passed over.
+    const int icons[] = {7, 41, 7, 42, -1};
+    ZSkinToolbar lean(window, skin, icons);
+    EXPECT_TRUE(boxes.Shown().empty());
+    auto samePixels = [](DcHandle a, DcHandle b) {
+        for (int y = 0; y < ZSkinToolbar::kButtonSize; ++y)
+            for (int x = 0; x < ZSkinToolbar::kButtonSize; ++x)
+                if (GetPixel(a, x, y) != GetPixel(b, x, y))
+                    return false;
+        return true;
+    };
+    for (int icon = 0; icon < ZSkinToolbar::kIconCount; ++icon)
+        for (int state = 0; state < ZSkinToolbar::kStateCount; ++state) {
+            if (icon == 7 || icon == 41) {
+                ASSERT_NE(lean.GetImage(icon, state), 0u) << icon << " " << state;
+                EXPECT_TRUE(samePixels(lean.GetImage(icon, state), full.GetImage(icon, state))) << icon << " " << state;
+            } else {
+                EXPECT_EQ(lean.GetImage(icon, state), 0u) << icon << " " << state;
+            }
+        }
+    // A later skin change reloads the images the bar has.
+    const std::string other = folder + "/other.bmp";
+    uitest::WriteBmp(other, 1387, 100, [](int, int y) -> ColorRef {
+        return y >= 67 ? MakeColorRef(0, 0, 255) : MakeColorRef(10, 20, 30);
+    });
+    ASSERT_TRUE(lean.LoadSkin(ZString::FromUtf8(other)));
+    EXPECT_EQ(GetPixel(lean.GetImage(41, 0), 4, 4), MakeColorRef(10, 20, 30));
+    EXPECT_EQ(lean.GetImage(8, 0), 0u);
+}
+
 TEST_F(SkinToolbar, WrongSizesAndMissingFilesAreRefusedAndKeepThePreviousImages)
 {
     MessageBoxCapture boxes;

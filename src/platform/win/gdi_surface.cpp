@@ -14,12 +14,31 @@ struct Surface {
     QPointer<QWidget> widget;
     QImage image;
     ColorRef background = 0;
+    // Nothing has been drawn since the last erase: the image is all background.
+    bool erased = false;
 };
 
 std::map<WindowHandle, Surface>& Surfaces()
 {
     static std::map<WindowHandle, Surface> surfaces;
     return surfaces;
+}
+
+// The surface at the widget's size, for reading only: an erased one stays erased.
+QImage* SurfaceImage(Surface& s)
+{
+    const QSize size = s.widget->size().expandedTo(QSize(1, 1));
+    if (s.image.size() != size) {
+        QImage grown(size, QImage::Format_RGB32);
+        grown.fill(ColorRefToRgb(s.background));
+        if (!s.image.isNull()) {
+            QPainter painter(&grown);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, s.image);
+        }
+        s.image = std::move(grown);
+    }
+    return &s.image;
 }
 
 }  // namespace
@@ -37,24 +56,14 @@ void DetachWindowSurface(WindowHandle window)
     Surfaces().erase(window);
 }
 
+// Every drawing into a surface gets it here, so it no longer counts as erased.
 QImage* WindowSurface(WindowHandle window)
 {
     auto it = Surfaces().find(window);
     if (it == Surfaces().end() || !it->second.widget)
         return nullptr;
-    Surface& s = it->second;
-    const QSize size = s.widget->size().expandedTo(QSize(1, 1));
-    if (s.image.size() != size) {
-        QImage grown(size, QImage::Format_RGB32);
-        grown.fill(ColorRefToRgb(s.background));
-        if (!s.image.isNull()) {
-            QPainter painter(&grown);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, 0, s.image);
-        }
-        s.image = std::move(grown);
-    }
-    return &s.image;
+    it->second.erased = false;
+    return SurfaceImage(it->second);
 }
 
 void NoteWindowSurfaceChanged(WindowHandle window, const QRect& rect)
@@ -72,15 +81,20 @@ void NoteWindowSurfaceChanged(WindowHandle window, const QRect& rect)
 
 void PaintWindowSurface(WindowHandle window, QPainter& painter, const QRect& rect)
 {
-    if (QImage* image = WindowSurface(window))
+    auto it = Surfaces().find(window);
+    if (it == Surfaces().end() || !it->second.widget)
+        return;
+    if (QImage* image = SurfaceImage(it->second))
         painter.drawImage(rect.topLeft(), *image, rect);
 }
 
 void SetWindowBackgroundColor(WindowHandle window, ColorRef color)
 {
     auto it = Surfaces().find(window);
-    if (it != Surfaces().end())
+    if (it != Surfaces().end() && it->second.background != color) {
         it->second.background = color;
+        it->second.erased = false;
+    }
 }
 
 void InvalidateRect(WindowHandle window, const Rect* rect)
@@ -102,9 +116,21 @@ void EraseWindow(WindowHandle window)
     auto it = Surfaces().find(window);
     if (it == Surfaces().end() || !it->second.widget)
         return;
-    if (QImage* image = WindowSurface(window))
-        image->fill(ColorRefToRgb(it->second.background));
-    it->second.widget->update();
+    Surface& s = it->second;
+    const QSize size = s.widget->size().expandedTo(QSize(1, 1));
+    // A surface of a new size starts from the background alone (the old
+    // picture would only be filled over), and one that is still erased at its
+    // size needs no second fill: start-up erases on each change of size.
+    if (s.image.size() != size) {
+        s.image = QImage();
+        s.image = QImage(size, QImage::Format_RGB32);
+        s.erased = false;
+    }
+    if (!s.erased && !s.image.isNull()) {
+        s.image.fill(ColorRefToRgb(s.background));
+        s.erased = true;
+    }
+    s.widget->update();
 }
 
 }  // namespace zplat
