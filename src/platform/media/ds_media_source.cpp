@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,6 +27,7 @@ extern "C" {
 #include "platform/gfx/gl_context.h"
 #include "platform/media/media_config.h"
 #include "platform/media/system_path.h"
+#include "platform/media/yuv_to_bgra.h"
 
 namespace zplat::ds {
 
@@ -48,6 +50,10 @@ struct MediaDecoder {
     AVCodecContext* audio = nullptr;
     int videoIndex = -1, audioIndex = -1;
     SwsContext* sws = nullptr;
+    // Whether the fast converter gives the pictures of this size and format the
+    // same bytes as `sws`: checked on the first frame of each (0 no, 1 yes).
+    int directWidth = 0, directHeight = 0, directFormat = -1;
+    bool direct = false;
     SwrContext* swr = nullptr;
     // What the converter was set up for: a stream may change its channels, sample
     // format or rate from one frame to the next.
@@ -608,23 +614,90 @@ int CMediaSource::DeliveryVerdict(bool cue)
 namespace {
 
 // The decoded frame, converted to bottom-up BGRA rows wherever it is wanted: the
-// one conversion between the decoder and the texture.
+// one conversion between the decoder and the texture. `direct`: by the fast
+// converter, which gives this frame the same bytes as the library's.
 class FramePicture final : public IDeferredPicture {
 public:
-    FramePicture(SwsContext* sws, const AVFrame* frame, int height) : m_sws(sws), m_frame(frame), m_height(height) {}
+    FramePicture(SwsContext* sws, const AVFrame* frame, int height, bool direct)
+        : m_sws(sws), m_frame(frame), m_height(height), m_direct(direct)
+    {
+    }
     bool WriteRows(std::uint8_t* firstRow, std::ptrdiff_t pitch) override
     {
         // Bottom-up rows: the frame's first row goes to the last one.
-        std::uint8_t* dst[4] = {firstRow + std::ptrdiff_t(m_height - 1) * pitch, nullptr, nullptr, nullptr};
+        std::uint8_t* last = firstRow + std::ptrdiff_t(m_height - 1) * pitch;
+        if (m_direct) {
+            Yuv420ToBgra(PlanesOf(m_frame), last, -pitch);
+            return true;
+        }
+        std::uint8_t* dst[4] = {last, nullptr, nullptr, nullptr};
         const int dstStride[4] = {-int(pitch), 0, 0, 0};
         return sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, dstStride) > 0;
+    }
+
+    static Yuv420Picture PlanesOf(const AVFrame* f)
+    {
+        Yuv420Picture p;
+        p.y = f->data[0];
+        p.u = f->data[1];
+        p.v = f->data[2];
+        p.yPitch = f->linesize[0];
+        p.uPitch = f->linesize[1];
+        p.vPitch = f->linesize[2];
+        p.width = f->width;
+        p.height = f->height;
+        return p;
     }
 
 private:
     SwsContext* m_sws;
     const AVFrame* m_frame;
     int m_height;
+    bool m_direct;
 };
+
+// Whether the fast converter may take this frame: a plain 4:2:0 picture of the
+// output's size, in whole 16-pixel groups and row pairs, as the library's own
+// vector converter takes it; and, checked once for each size, both give a
+// picture of that size with every kind of value in it the same bytes (a library
+// built for another processor rounds otherwise).
+bool DirectConversion(MediaDecoder& d, const AVFrame* f)
+{
+    if (f->format != AV_PIX_FMT_YUV420P || f->width != d.width || f->height != d.height || f->width <= 0 ||
+        f->height <= 0 || f->width % 16 != 0 || f->height % 2 != 0 || !Yuv420ToBgraAvailable())
+        return false;
+    if (d.directWidth == f->width && d.directHeight == f->height && d.directFormat == f->format) return d.direct;
+    d.directWidth = f->width;
+    d.directHeight = f->height;
+    d.directFormat = f->format;
+    d.direct = false;
+    const std::size_t w = std::size_t(f->width), h = std::size_t(f->height);
+    std::vector<std::uint8_t> planes(w * h + w * h / 2);
+    std::uint32_t seed = 0x2545F491u;
+    for (std::uint8_t& b : planes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = std::uint8_t(seed >> 24);
+    }
+    for (std::size_t i = 0; i < planes.size(); i += 7) planes[i] = (i / 7) % 2 ? 255 : 0;  // the extremes
+    const std::uint8_t* src[4] = {planes.data(), planes.data() + w * h, planes.data() + w * h + w * h / 4, nullptr};
+    const int srcStride[4] = {int(w), int(w / 2), int(w / 2), 0};
+    std::vector<std::uint8_t> library(w * 4 * h), fast(library.size());
+    std::uint8_t* dst[4] = {library.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {int(w * 4), 0, 0, 0};
+    if (sws_scale(d.sws, src, srcStride, 0, int(h), dst, dstStride) <= 0) return false;
+    Yuv420Picture probe;
+    probe.y = src[0];
+    probe.u = src[1];
+    probe.v = src[2];
+    probe.yPitch = srcStride[0];
+    probe.uPitch = srcStride[1];
+    probe.vPitch = srcStride[2];
+    probe.width = int(w);
+    probe.height = int(h);
+    Yuv420ToBgra(probe, fast.data(), std::ptrdiff_t(w * 4));
+    d.direct = library == fast;
+    return d.direct;
+}
 
 }  // namespace
 
@@ -643,7 +716,7 @@ void CMediaSource::DeliverVideo()
         if (d.sws) {
             // Not converted here: the renderer converts it straight into its
             // texture, or the sample's buffer gets it when its bytes are asked for.
-            FramePicture picture(d.sws, f, d.height);
+            FramePicture picture(d.sws, f, d.height, DirectConversion(d, f));
             own->SetPicture(&picture, std::size_t(stride), d.height);
             sample->SetActualDataLength(stride * d.height);
             sample->SetSyncPoint(true);
