@@ -420,6 +420,14 @@ TEST_F(Gdi, ErasingLeavesOnlyTheBackgroundWhateverWasDrawnSince)
     EraseWindow(w);
     EXPECT_TRUE(onlyBackground(0x405060));
     EXPECT_EQ(GetClientRect(w).Width(), 100);
+    // An erase keeps the colour it was made with when the background changes
+    // after it, also at a new size; the next erase takes the new colour.
+    MoveWindow(w, {0, 0, 90, 70});
+    EraseWindow(w);
+    SetWindowBackgroundColor(w, 0x708090);
+    EXPECT_TRUE(onlyBackground(0x405060));
+    EraseWindow(w);
+    EXPECT_TRUE(onlyBackground(0x708090));
     DestroyWindow(w);
 }
 

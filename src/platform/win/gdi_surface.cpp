@@ -14,7 +14,8 @@ struct Surface {
     QPointer<QWidget> widget;
     QImage image;
     ColorRef background = 0;
-    // Nothing has been drawn since the last erase: the image is all background.
+    // Nothing has been drawn since the last erase: the image is all background
+    // (or, when it is not of the widget's size, still to be made so).
     bool erased = false;
 };
 
@@ -92,6 +93,9 @@ void SetWindowBackgroundColor(WindowHandle window, ColorRef color)
 {
     auto it = Surfaces().find(window);
     if (it != Surfaces().end() && it->second.background != color) {
+        // An erase still to be made takes the colour it was given.
+        if (it->second.widget && it->second.erased)
+            SurfaceImage(it->second);
         it->second.background = color;
         it->second.erased = false;
     }
@@ -118,18 +122,14 @@ void EraseWindow(WindowHandle window)
         return;
     Surface& s = it->second;
     const QSize size = s.widget->size().expandedTo(QSize(1, 1));
-    // A surface of a new size starts from the background alone (the old
-    // picture would only be filled over), and one that is still erased at its
-    // size needs no second fill: start-up erases on each change of size.
-    if (s.image.size() != size) {
+    // A surface of a new size is made only when it is first drawn or shown,
+    // from the background alone, and one that is still erased needs no second
+    // fill: start-up erases on each change of size before anything is drawn.
+    if (s.image.size() != size)
         s.image = QImage();
-        s.image = QImage(size, QImage::Format_RGB32);
-        s.erased = false;
-    }
-    if (!s.erased && !s.image.isNull()) {
+    else if (!s.erased)
         s.image.fill(ColorRefToRgb(s.background));
-        s.erased = true;
-    }
+    s.erased = true;
     s.widget->update();
 }
 
