@@ -13,8 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "../tests/engine/media_fixtures.h"
 #include "engine/movie_graph.h"
@@ -34,8 +37,13 @@ double g_plainFps = 0.0;
 
 const std::string& MoviePath()
 {
+    // One file per run: a run decoding a movie that another run is still
+    // writing would wait for frames that never come.
     static const std::string path = [] {
-        const std::string p = "/tmp/zm_bench_movie_720x576.avi";
+        const std::string p = "/tmp/zm_bench_movie_720x576_" + std::to_string(::getpid()) + ".avi";
+        static char removeAtExit[128];
+        p.copy(removeAtExit, sizeof removeAtExit - 1);
+        std::atexit([] { ::unlink(removeAtExit); });
         std::vector<unsigned> colours;
         for (int i = 0; i < kFrames; ++i) colours.push_back(0x102030u * unsigned(i % 8) + unsigned(i * 2));
         media_fixtures::MakeMovie(p, 720, 576, 25, colours, "mpeg4");
