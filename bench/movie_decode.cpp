@@ -6,16 +6,23 @@
 // frames per second) of "fps" and "of_plain" its share of the plain decode's
 // frame rate measured just before in the same run.
 //
+// Two movies: /0 of solid colours, which decode almost for free, so the fixed
+// cost of converting and uploading each frame weighs most; /1 a moving picture
+// with fine grain, as a camera gives, whose decoding costs what a real movie's
+// does.
+//
 // The main thread takes each new frame into its GL texture the way a draw does
 // before it samples the texture (TextureStore::BindForDraw), but fills no
 // pixels: what a frame costs to draw is the frame loop's, measured by the frame
 // benchmarks, and a player draws at its own rate, not at the movie's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,25 +38,63 @@
 namespace {
 
 constexpr int kFrames = 100;
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
 constexpr double kFps = 25.0;
-// The plain decode's frame rate in this run, for the share of it that decode and upload reach.
-double g_plainFps = 0.0;
+constexpr int kMovies = 2;
+// The plain decode's frame rate of each movie in this run, for the share of it
+// that decode and upload reach.
+double g_plainFps[kMovies] = {};
 
-const std::string& MoviePath()
+void PaintSolid(int i, std::vector<std::uint8_t>& bgr)
 {
-    // One file per run: a run decoding a movie that another run is still
-    // writing would wait for frames that never come.
-    static const std::string path = [] {
-        const std::string p = "/tmp/zm_bench_movie_720x576_" + std::to_string(::getpid()) + ".avi";
-        static char removeAtExit[128];
-        p.copy(removeAtExit, sizeof removeAtExit - 1);
-        std::atexit([] { ::unlink(removeAtExit); });
-        std::vector<unsigned> colours;
-        for (int i = 0; i < kFrames; ++i) colours.push_back(0x102030u * unsigned(i % 8) + unsigned(i * 2));
-        media_fixtures::MakeMovie(p, 720, 576, 25, colours, "mpeg4");
-        return p;
-    }();
-    return path;
+    const unsigned c = 0x102030u * unsigned(i % 8) + unsigned(i * 2);
+    for (std::size_t p = 0; p < bgr.size(); p += 4) {
+        bgr[p] = std::uint8_t(c);
+        bgr[p + 1] = std::uint8_t(c >> 8);
+        bgr[p + 2] = std::uint8_t(c >> 16);
+        bgr[p + 3] = 255;
+    }
+}
+
+// Diagonal colour bands moving 3 pixels a frame, under grain that changes every
+// frame.
+void PaintCamera(int i, std::vector<std::uint8_t>& bgr)
+{
+    std::uint32_t seed = 0x9E3779B9u * unsigned(i + 1);
+    std::size_t p = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x, p += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const int band = (x + y + 3 * i) & 255;
+            bgr[p] = std::uint8_t(std::clamp(band + grain, 0, 255));
+            bgr[p + 1] = std::uint8_t(std::clamp((x * 255) / kWidth + grain, 0, 255));
+            bgr[p + 2] = std::uint8_t(std::clamp(255 - band + grain, 0, 255));
+            bgr[p + 3] = 255;
+        }
+}
+
+const std::string& MoviePath(int movie)
+{
+    // One file per movie and run: a run decoding a movie that another run is
+    // still writing would wait for frames that never come.
+    static std::string paths[kMovies];
+    static char removeAtExit[kMovies][128];
+    if (paths[movie].empty()) {
+        const std::string p = "/tmp/zm_bench_movie_720x576_" + std::to_string(::getpid()) + "_" +
+                              std::to_string(movie) + ".avi";
+        p.copy(removeAtExit[movie], sizeof removeAtExit[movie] - 1);
+        if (movie == 0)
+            std::atexit([] {
+                for (const char* f : removeAtExit)
+                    if (*f) ::unlink(f);
+            });
+        media_fixtures::MakePaintedMovie(p, kWidth, kHeight, int(kFps), kFrames, movie == 0 ? PaintSolid : PaintCamera,
+                                         "mpeg4");
+        paths[movie] = p;
+    }
+    return paths[movie];
 }
 
 IDirect3DDevice9* Device()
@@ -81,7 +126,8 @@ void DecodeAndUpload(benchmark::State& state)
     }
     zplat::ds::SetFreeRunning(true);
     zplat::ds::SetAudioDeviceName("zm_no_sound");
-    const std::string& path = MoviePath();  // made before the timing starts
+    const int movieIndex = int(state.range(0));
+    const std::string& path = MoviePath(movieIndex);  // made before the timing starts
     ZTextureManager manager;
     ZTexture* movie = manager.FindOrLoadTexture(ZString::FromUtf8(path));
     if (!movie) {
@@ -118,13 +164,15 @@ void DecodeAndUpload(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(uploaded), benchmark::Counter::kIsRate);
     state.counters["received_fps"] = benchmark::Counter(double(received), benchmark::Counter::kIsRate);
     state.counters["realtime"] = benchmark::Counter(double(uploaded) / kFps, benchmark::Counter::kIsRate);
-    if (g_plainFps > 0.0 && seconds > 0.0) state.counters["of_plain"] = double(uploaded) / seconds / g_plainFps;
+    if (g_plainFps[movieIndex] > 0.0 && seconds > 0.0)
+        state.counters["of_plain"] = double(uploaded) / seconds / g_plainFps[movieIndex];
 }
 
 // The reference: FFmpeg alone decoding the same file (no conversion, no texture).
 void PlainFfmpegDecode(benchmark::State& state)
 {
-    const std::string& path = MoviePath();  // made before the timing starts
+    const int movieIndex = int(state.range(0));
+    const std::string& path = MoviePath(movieIndex);  // made before the timing starts
     long frames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -161,12 +209,12 @@ void PlainFfmpegDecode(benchmark::State& state)
         avformat_close_input(&fmt);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > 0.0) g_plainFps = double(frames) / seconds;
+    if (seconds > 0.0) g_plainFps[movieIndex] = double(frames) / seconds;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK(PlainFfmpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DecodeAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainFfmpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DecodeAndUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

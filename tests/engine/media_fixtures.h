@@ -1,9 +1,10 @@
 // Media files made by the tests themselves: small pictures, a sound file and
-// movies of solid colours written with FFmpeg.
+// movies (solid colours, or painted frame by frame) written with FFmpeg.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,14 @@ inline bool WriteWav(const std::string& path, double seconds, int rate = 22050, 
     return WriteBytes(path, b);
 }
 
-// A movie of `colours.size()` frames at `fps`, frame i filled with colours[i]
-// (0xRRGGBB). Lossless FFV1 keeps the colours exact; "mpeg4" makes a movie
-// like the ones shows use. `predicted`: a compressed movie's frames between its
-// key frames (every 12th) are predicted even where the colour changes.
-inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std::vector<unsigned>& colours,
-                      const char* codecName = "ffv1", bool predicted = false)
+// A movie of `frames` frames at `fps`, frame i painted by paint(i, pixels):
+// w x h top-down rows of B, G, R, 255. Lossless FFV1 keeps the pixels exact;
+// "mpeg4" makes a movie like the ones shows use. `predicted`: a compressed
+// movie's frames between its key frames (every 12th) are predicted even where
+// the picture changes.
+inline bool MakePaintedMovie(const std::string& path, int w, int h, int fps, int frames,
+                             const std::function<void(int, std::vector<std::uint8_t>&)>& paint,
+                             const char* codecName = "ffv1", bool predicted = false)
 {
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, "avi", path.c_str()) < 0) return false;
@@ -129,18 +132,13 @@ inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std:
         frame->height = h;
         ok = av_frame_get_buffer(frame, 0) >= 0;
     }
-    for (std::size_t i = 0; ok && i < colours.size(); ++i) {
-        for (std::size_t p = 0; p < bgr.size(); p += 4) {
-            bgr[p] = std::uint8_t(colours[i]);
-            bgr[p + 1] = std::uint8_t(colours[i] >> 8);
-            bgr[p + 2] = std::uint8_t(colours[i] >> 16);
-            bgr[p + 3] = 255;
-        }
+    for (int i = 0; ok && i < frames; ++i) {
+        paint(i, bgr);
         av_frame_make_writable(frame);
         const std::uint8_t* src[1] = {bgr.data()};
         const int srcStride[1] = {w * 4};
         sws_scale(sws, src, srcStride, 0, h, frame->data, frame->linesize);
-        frame->pts = std::int64_t(i);
+        frame->pts = i;
         ok = avcodec_send_frame(ctx, frame) >= 0;
         drain();
     }
@@ -156,6 +154,22 @@ inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std:
     if (fmt && fmt->pb) avio_closep(&fmt->pb);
     avformat_free_context(fmt);
     return ok;
+}
+
+// A movie of `colours.size()` frames, frame i filled with colours[i] (0xRRGGBB).
+inline bool MakeMovie(const std::string& path, int w, int h, int fps, const std::vector<unsigned>& colours,
+                      const char* codecName = "ffv1", bool predicted = false)
+{
+    auto fill = [&](int i, std::vector<std::uint8_t>& bgr) {
+        const unsigned c = colours[std::size_t(i)];
+        for (std::size_t p = 0; p < bgr.size(); p += 4) {
+            bgr[p] = std::uint8_t(c);
+            bgr[p + 1] = std::uint8_t(c >> 8);
+            bgr[p + 2] = std::uint8_t(c >> 16);
+            bgr[p + 3] = 255;
+        }
+    };
+    return MakePaintedMovie(path, w, h, fps, int(colours.size()), fill, codecName, predicted);
 }
 
 }  // namespace media_fixtures

@@ -28,6 +28,7 @@ extern "C" {
 #include "platform/media/media_config.h"
 #include "platform/media/system_path.h"
 #include "platform/media/yuv_to_bgra.h"
+#include "platform/sys/processor_count.h"
 
 namespace zplat::ds {
 
@@ -190,8 +191,11 @@ struct MediaDecoder {
         // Decoder threads pay off for large pictures only: a small movie, or sound,
         // decodes faster on the decode thread itself than through a pool of threads
         // that every open starts and every close ends, each frame handed across.
+        // One thread per usable processor, not the library's processors + 1: the
+        // extra thread only competes with the frame loop that uploads and draws
+        // the frames, which then wakes late and finds frames already replaced.
         const bool large = par->codec_type == AVMEDIA_TYPE_VIDEO && std::int64_t(par->width) * par->height >= 640 * 480;
-        ctx->thread_count = large ? 0 : 1;  // 0: as many as the machine has
+        ctx->thread_count = large ? int(std::min(UsableProcessorCount(), 16u)) : 1;
         if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
             return nullptr;
