@@ -414,12 +414,6 @@ void PlaceTopLevel(QWidget* w, const QRect& outer)
 
 }  // namespace
 
-void ChooseWindowSystemPlatform()
-{
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
 bool InitWindowSystem()
 {
     if (QApplication::instance())

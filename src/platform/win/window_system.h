@@ -27,9 +27,10 @@ using WindowProc = std::function<LResult(const WindowMessage&)>;
 // Starts the window system once per process. Without a display (no DISPLAY or
 // WAYLAND_DISPLAY and no QT_QPA_PLATFORM) windows live off screen.
 bool InitWindowSystem();
-// The environment choice InitWindowSystem makes first (off screen without a
-// display), made on its own: a program calls it before it starts threads that
-// read the environment, since changing it would race with them.
+// The environment choices InitWindowSystem makes first (off screen without a
+// display; no session bus looked for where there is none), made on their own:
+// a program calls it before it starts threads that read the environment, since
+// changing it would race with them.
 void ChooseWindowSystemPlatform();
 bool IsWindowSystemReady();
 
